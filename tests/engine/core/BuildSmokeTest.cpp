@@ -4,4 +4,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-TEST(BuildSmoke, EngineVersionIsSet) { EXPECT_FALSE(std::string(engine::kEngineVersion).empty()); }
+TEST(BuildSmoke, EngineVersionIsSet) {
+    EXPECT_FALSE(std::string(engine::kEngineVersion).empty());
+}
