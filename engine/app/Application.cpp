@@ -32,7 +32,7 @@ ApplicationState& State() {
 
 // Every subscriber hears about the change even when one of them fails.
 template <typename List, typename... Args> void NotifyAll(const List& list, const char* what, Args... args) {
-    const auto subscribers = list.Snapshot();
+    const auto subscribers = list.TakeSnapshot();
     if (!subscribers) {
         return;
     }

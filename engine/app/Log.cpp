@@ -168,7 +168,7 @@ __attribute__((noinline)) void Log::Emit(LogType type, std::string_view message,
     if (tNotifying) {
         return;
     }
-    const auto subscribers = state.messageReceived.Snapshot();
+    const auto subscribers = state.messageReceived.TakeSnapshot();
     if (!subscribers) {
         return;
     }

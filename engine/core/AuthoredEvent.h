@@ -108,7 +108,7 @@ public:
 
 private:
     void CopyListeners(const AuthoredEvent& other) {
-        if (auto entries = other.listeners_.Snapshot()) {
+        if (auto entries = other.listeners_.TakeSnapshot()) {
             for (const Listener& listener : *entries) {
                 listeners_.Add(listener);
             }

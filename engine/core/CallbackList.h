@@ -6,15 +6,16 @@
 //   out the LAST equal entry and does nothing when there is none.
 // - A callback's identity is its target together with its function (see Callback), so a subscriber
 //   removes exactly what it added.
-// - Add/Remove/Clear replace an immutable list with one atomic compare-and-swap (the standard atomic
-//   shared_ptr operations), retried until it succeeds: concurrent subscribers never lose one another.
+// - Add/Remove/Clear replace an immutable list with one atomic compare-and-swap of a pointer, retried
+//   until it succeeds: concurrent subscribers never lose one another. Nothing is locked.
 // - Invoke walks the list as it was when the notification began: callbacks added during a
 //   notification are first called by the next one, and callbacks removed during it are still called.
 // - A callback that throws stops the notification; the error reaches the caller of Invoke (the
-//   remaining callbacks of that notification are not called). Use Snapshot() to walk the list yourself
-//   when a notification must survive a failing callback.
-// - Invoke allocates nothing: the snapshot is a shared_ptr copy and each callback is called through a
-//   plain function pointer.
+//   remaining callbacks of that notification are not called). Use TakeSnapshot() to walk the list
+//   yourself when a notification must survive a failing callback.
+// - Invoke allocates nothing and touches no shared counter: it reads one pointer and calls each callback
+//   through a plain function pointer. Replaced arrays are freed later by the notifying thread, when no
+//   notification can still be walking them (see detail::NotificationScope).
 #pragma once
 
 #include <algorithm>
@@ -176,6 +177,72 @@ private:
     std::shared_ptr<void> state_;
 };
 
+namespace detail {
+// An immutable array of callbacks that a list replaced or dropped. It is freed only once no notification
+// can still be walking it (see NotificationScope).
+struct RetiredArray {
+    RetiredArray* nextRetired = nullptr;
+    void (*destroy)(RetiredArray*) = nullptr;
+};
+
+// Reclamation without locks or reference counts on the notifying path. Notifications run on one thread
+// (the engine's main thread: the first thread that touches a list); every other thread that reads a list
+// (to notify, copy or query it) counts itself in a shared counter. A replaced array is retired, and the
+// main thread frees retired arrays when it is outside every notification and no other thread is reading.
+enum class ThreadRole : unsigned char { Unknown, Main, Other };
+inline constinit thread_local ThreadRole tRole = ThreadRole::Unknown;
+inline constinit thread_local unsigned tNotificationDepth = 0;
+
+ThreadRole ResolveThreadRole() noexcept;
+void Retire(RetiredArray* array) noexcept;
+void ReclaimRetired() noexcept;      // main thread, outside every notification
+bool HasRetired() noexcept;          // cheap check before ReclaimRetired
+void EnterForeignRead() noexcept;    // other threads, around every read of a list
+void LeaveForeignRead() noexcept;
+
+inline bool OnMainThread() noexcept {
+    ThreadRole role = tRole;
+    if (role == ThreadRole::Unknown) {
+        role = ResolveThreadRole();
+    }
+    return role == ThreadRole::Main;
+}
+
+// Marks a read of a list's current array: while one is open on the main thread nothing is freed, and
+// while one is open on another thread the main thread frees nothing either.
+class NotificationScope {
+public:
+    NotificationScope() noexcept : main_(OnMainThread()) {
+        if (main_) {
+            ++tNotificationDepth;
+        } else {
+            EnterForeignRead();
+        }
+    }
+    ~NotificationScope() {
+        if (main_) {
+            if (--tNotificationDepth == 0 && HasRetired()) {
+                ReclaimRetired();
+            }
+        } else {
+            LeaveForeignRead();
+        }
+    }
+    NotificationScope(const NotificationScope&) = delete;
+    NotificationScope& operator=(const NotificationScope&) = delete;
+
+private:
+    bool main_;
+};
+
+// Frees what was retired when the calling thread may do so now.
+inline void ReclaimIfIdle() noexcept {
+    if (OnMainThread() && tNotificationDepth == 0 && HasRetired()) {
+        ReclaimRetired();
+    }
+}
+} // namespace detail
+
 template <typename... Args> class CallbackList<void(Args...)> {
     static_assert(!(std::is_rvalue_reference_v<Args> || ...),
                   "a notification cannot move one argument into several callbacks");
@@ -183,18 +250,49 @@ template <typename... Args> class CallbackList<void(Args...)> {
 public:
     using CallbackType = Callback<void(Args...)>;
     using Entries = std::vector<CallbackType>;
-    using SnapshotPtr = std::shared_ptr<const Entries>;
+
+private:
+    struct Array : detail::RetiredArray {
+        Entries entries;
+        static void Destroy(detail::RetiredArray* array) { delete static_cast<Array*>(array); }
+    };
+
+public:
+    // The entries as they were when it was taken; later edits of the list do not reach it. Empty (false)
+    // when the list was empty. Keep it only for the walk it was taken for: while it lives, replaced
+    // arrays of every list stay allocated.
+    class Snapshot {
+    public:
+        explicit operator bool() const noexcept { return array_ != nullptr; }
+        const Entries& operator*() const noexcept { return array_ != nullptr ? array_->entries : Empty(); }
+        const Entries* operator->() const noexcept { return &**this; }
+
+    private:
+        friend class CallbackList;
+        explicit Snapshot(const std::atomic<Array*>& list) : array_(list.load(std::memory_order_seq_cst)) {}
+        static const Entries& Empty() noexcept {
+            static const Entries empty;
+            return empty;
+        }
+        detail::NotificationScope scope_;
+        const Array* array_;
+    };
 
     CallbackList() noexcept = default;
     CallbackList(const CallbackList&) = delete;
     CallbackList& operator=(const CallbackList&) = delete;
     // Moving is not synchronised with concurrent subscribers: move a list only while no one else uses it.
-    CallbackList(CallbackList&& other) noexcept : list_(std::atomic_exchange(&other.list_, SnapshotPtr())) {}
+    CallbackList(CallbackList&& other) noexcept : list_(other.list_.exchange(nullptr)) {}
     CallbackList& operator=(CallbackList&& other) noexcept {
         if (this != &other) {
-            std::atomic_store(&list_, std::atomic_exchange(&other.list_, SnapshotPtr()));
+            RetireArray(list_.exchange(other.list_.exchange(nullptr)));
         }
         return *this;
+    }
+    ~CallbackList() {
+        // A notification of this list may still be walking its array (a callback that destroys the
+        // list's owner), so the array is retired rather than freed.
+        RetireArray(list_.exchange(nullptr));
     }
 
     // Adding an empty callback does nothing.
@@ -202,18 +300,14 @@ public:
         if (!callback) {
             return;
         }
-        SnapshotPtr current = std::atomic_load_explicit(&list_, std::memory_order_acquire);
-        SnapshotPtr next;
-        do {
-            auto entries = std::make_shared<Entries>();
-            if (current) {
-                entries->reserve(current->size() + 1);
-                entries->assign(current->begin(), current->end());
+        Replace([&](const Entries* current, Entries& next) {
+            if (current != nullptr) {
+                next.reserve(current->size() + 1);
+                next.assign(current->begin(), current->end());
             }
-            entries->push_back(callback);
-            next = std::move(entries);
-        } while (!std::atomic_compare_exchange_weak_explicit(
-            &list_, &current, next, std::memory_order_acq_rel, std::memory_order_acquire));
+            next.push_back(callback);
+            return true;
+        });
     }
 
     template <typename T, detail::CallbackMethod<T, void, Args...> M> void Add(T* object, M method) {
@@ -237,29 +331,20 @@ public:
         if (!callback) {
             return false;
         }
-        SnapshotPtr current = std::atomic_load_explicit(&list_, std::memory_order_acquire);
-        SnapshotPtr next;
-        do {
-            if (!current) {
+        return Replace([&](const Entries* current, Entries& next) {
+            if (current == nullptr) {
                 return false;
             }
             auto last = std::find(current->rbegin(), current->rend(), callback);
             if (last == current->rend()) {
                 return false;
             }
-            if (current->size() == 1) {
-                next = nullptr;
-            } else {
-                const auto index = static_cast<std::size_t>(std::distance(last, current->rend()) - 1);
-                auto entries = std::make_shared<Entries>();
-                entries->reserve(current->size() - 1);
-                entries->insert(entries->end(), current->begin(), current->begin() + index);
-                entries->insert(entries->end(), current->begin() + index + 1, current->end());
-                next = std::move(entries);
-            }
-        } while (!std::atomic_compare_exchange_weak_explicit(
-            &list_, &current, next, std::memory_order_acq_rel, std::memory_order_acquire));
-        return true;
+            const auto index = static_cast<std::size_t>(std::distance(last, current->rend()) - 1);
+            next.reserve(current->size() - 1);
+            next.insert(next.end(), current->begin(), current->begin() + static_cast<std::ptrdiff_t>(index));
+            next.insert(next.end(), current->begin() + static_cast<std::ptrdiff_t>(index) + 1, current->end());
+            return true;
+        });
     }
 
     template <typename T, detail::CallbackMethod<T, void, Args...> M> bool Remove(T* object, M method) {
@@ -267,40 +352,79 @@ public:
     }
 
     bool Contains(const CallbackType& callback) const {
-        const SnapshotPtr current = std::atomic_load_explicit(&list_, std::memory_order_acquire);
-        return current && std::find(current->begin(), current->end(), callback) != current->end();
+        const Snapshot current = TakeSnapshot();
+        return std::find(current->begin(), current->end(), callback) != current->end();
     }
 
-    void Clear() noexcept { std::atomic_store_explicit(&list_, SnapshotPtr(), std::memory_order_release); }
+    void Clear() noexcept {
+        RetireArray(list_.exchange(nullptr));
+    }
 
     std::size_t Count() const noexcept {
-        const SnapshotPtr current = std::atomic_load_explicit(&list_, std::memory_order_acquire);
-        return current ? current->size() : 0;
+        const Snapshot current = TakeSnapshot();
+        return current->size();
     }
 
-    bool Empty() const noexcept { return Count() == 0; }
+    bool Empty() const noexcept { return list_.load(std::memory_order_acquire) == nullptr; }
 
-    // The entries as they are now; later changes to the list do not reach this snapshot. Null when empty.
-    SnapshotPtr Snapshot() const noexcept {
-        return std::atomic_load_explicit(&list_, std::memory_order_acquire);
-    }
+    // The entries as they are now, for callers that walk them themselves (to survive a failing callback).
+    Snapshot TakeSnapshot() const noexcept { return Snapshot(list_); }
 
     // Calls every callback of the list as it is now, in order. A throwing callback stops the walk.
     void Invoke(Args... args) const {
-        const SnapshotPtr current = std::atomic_load_explicit(&list_, std::memory_order_acquire);
-        if (!current) {
+        if (list_.load(std::memory_order_relaxed) == nullptr) {
             return;
         }
-        for (const CallbackType& callback : *current) {
+        const detail::NotificationScope scope;
+        const Array* current = list_.load(std::memory_order_seq_cst);
+        if (current == nullptr) {
+            return;
+        }
+        for (const CallbackType& callback : current->entries) {
             callback.thunk_(callback, args...);
         }
     }
 
 private:
-    // Read and replaced only through the atomic shared_ptr functions. (libstdc++ 12's
-    // std::atomic<std::shared_ptr> releases its internal lock after a load with relaxed order: a data
-    // race on weakly ordered processors.)
-    SnapshotPtr list_;
+    static void RetireArray(Array* array) noexcept {
+        if (array != nullptr) {
+            array->destroy = &Array::Destroy;
+            detail::Retire(array);
+            detail::ReclaimIfIdle();
+        }
+    }
+
+    // Builds the next array from the current one and swaps it in with one compare-and-swap, retried when
+    // another thread changed the list meanwhile. `build` returns false when nothing changes.
+    template <typename Build> bool Replace(Build&& build) {
+        bool changed = false;
+        {
+            const detail::NotificationScope reading; // the current array is read while the next is built
+            Array* current = list_.load(std::memory_order_seq_cst);
+            while (true) {
+                auto next = std::make_unique<Array>();
+                if (!build(current != nullptr ? &current->entries : nullptr, next->entries)) {
+                    return false;
+                }
+                Array* replacement = next->entries.empty() ? nullptr : next.get();
+                if (list_.compare_exchange_weak(current, replacement, std::memory_order_seq_cst)) {
+                    if (replacement != nullptr) {
+                        next.release();
+                    }
+                    if (current != nullptr) {
+                        current->destroy = &Array::Destroy;
+                        detail::Retire(current);
+                    }
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        detail::ReclaimIfIdle();
+        return changed;
+    }
+
+    std::atomic<Array*> list_{nullptr};
 };
 
 } // namespace engine

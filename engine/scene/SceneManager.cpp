@@ -34,7 +34,7 @@ constexpr std::string_view kDefaultBuildList = "build.json";
 // Runs every subscriber, reporting (not propagating) their errors, so one failing subscriber neither
 // stops the others nor the load that notifies.
 template <class List, class... Args> void Notify(const List& list, const Args&... args) {
-    const auto snapshot = list.Snapshot();
+    const auto snapshot = list.TakeSnapshot();
     if (!snapshot) {
         return;
     }

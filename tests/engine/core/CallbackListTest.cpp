@@ -208,11 +208,11 @@ TEST_F(CallbackListTest, MutableLambdaKeepsItsStateAcrossListChanges) {
 TEST_F(CallbackListTest, ClearAndSnapshot) {
     list.Add(&a, &Recorder::OnEvent);
     list.Add(&b, &Recorder::OnEvent);
-    const auto before = list.Snapshot();
+    const auto before = list.TakeSnapshot();
     list.Clear();
 
     EXPECT_TRUE(list.Empty());
-    EXPECT_FALSE(list.Snapshot());
+    EXPECT_FALSE(list.TakeSnapshot());
     ASSERT_TRUE(before);
     EXPECT_EQ(before->size(), 2u) << "a snapshot is not changed by later edits";
     list.Invoke();
