@@ -91,6 +91,26 @@ template <class F> void RunHook(const ContentContext& ctx, const char* hook, F&&
 
 std::optional<std::filesystem::path> defaultRootOverride;
 
+struct ReferenceKindEntry {
+    std::string suffix;
+    AssetDatabase::ReferenceKindResolve resolve;
+    AssetDatabase::ReferenceKindWrite write;
+};
+
+std::vector<ReferenceKindEntry>& ReferenceKinds() {
+    static std::vector<ReferenceKindEntry> kinds;
+    return kinds;
+}
+
+const ReferenceKindEntry* FindReferenceKind(std::string_view path) {
+    for (const ReferenceKindEntry& kind : ReferenceKinds()) {
+        if (EndsWith(path, kind.suffix)) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<std::filesystem::path> FindContentUpward(std::filesystem::path from) {
     std::error_code ec;
     while (!from.empty()) {
@@ -612,7 +632,11 @@ std::vector<DataAsset*> AssetDatabase::LoadPreloaded() {
     for (std::size_t i = 0; i < assets.size(); ++i) {
         ContentContext::FieldScope scope(ctx, "assets");
         ContentContext::FieldScope item(ctx, i);
-        add(static_cast<DataAsset*>(ResolveReference(assets[i], "", ctx)));
+        auto* asset = dynamic_cast<DataAsset*>(ResolveReference(assets[i], "", ctx));
+        if (asset == nullptr) {
+            ctx.Fail("not an asset file (*.asset.json)");
+        }
+        add(asset);
     }
     const std::vector<std::string> folders = list("folders");
     for (std::size_t i = 0; i < folders.size(); ++i) {
@@ -639,6 +663,9 @@ Object* AssetDatabase::ResolveReference(const std::string& contentPath, const st
         ctx.Fail("a reference needs an asset path here ({\"asset\": \"data/Name.asset.json\"})");
     }
     const std::string path = FileResolver::NormalizeOrFail(contentPath, ctx);
+    if (const ReferenceKindEntry* kind = FindReferenceKind(path)) {
+        return kind->resolve(path, subAsset, ctx);
+    }
     if (entries_.find(path) == entries_.end()) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(root_ / path, ec)) {
@@ -671,8 +698,28 @@ Json AssetDatabase::WriteReference(const Object& target, WriteContext& ctx) cons
             }
         }
     }
+    for (const ReferenceKindEntry& kind : ReferenceKinds()) {
+        if (kind.write) {
+            if (Json ref = kind.write(target); !ref.is_null()) {
+                return ref;
+            }
+        }
+    }
     ctx.Fail("cannot write a reference to '" + target.Name() + "' (" + target.TypeName() +
              "): it is not an asset of the database");
+}
+
+void AssetDatabase::AddReferenceKind(std::string suffix, ReferenceKindResolve resolve,
+                                     ReferenceKindWrite write) {
+    std::vector<ReferenceKindEntry>& kinds = ReferenceKinds();
+    auto same = std::find_if(kinds.begin(), kinds.end(),
+                             [&](const ReferenceKindEntry& kind) { return kind.suffix == suffix; });
+    ReferenceKindEntry entry{std::move(suffix), std::move(resolve), std::move(write)};
+    if (same != kinds.end()) {
+        *same = std::move(entry);
+    } else {
+        kinds.push_back(std::move(entry));
+    }
 }
 
 ReferenceResolver& AssetDatabase::Resolver() {

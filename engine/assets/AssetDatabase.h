@@ -17,6 +17,7 @@
 #include "engine/core/Serialization.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,10 +83,22 @@ public:
     void UnloadAll();
 
     // For scene and template loaders: resolves {"asset": path, "sub": name} from any file, with the same
-    // checks and messages as asset files (an empty path is an error outside asset files).
+    // checks and messages as asset files (an empty path is an error outside asset files). Paths of a
+    // registered reference kind go to that kind.
     Object* ResolveReference(const std::string& contentPath, const std::string& subAsset, ReadContext& ctx);
-    // The file form of a reference to a loaded asset or sub-asset; ContentError for other objects.
+    // The file form of a reference to a loaded asset or sub-asset, or to an object of a registered
+    // reference kind; ContentError for other objects.
     Json WriteReference(const Object& target, WriteContext& ctx) const;
+
+    // Content files that are not asset files but that asset files may refer to (templates, which the
+    // scene layer loads): references whose path ends in `suffix` are resolved by `resolve` (normalised
+    // path, sub name, context; report failures through ctx.Fail), and `write` gives the file form of a
+    // reference to such an object, or null Json when the object is not of that kind. Process-wide,
+    // registered from static initialisers; a second kind for the same suffix replaces the first.
+    using ReferenceKindResolve =
+        std::function<Object*(const std::string& path, const std::string& subAsset, ReadContext& ctx)>;
+    using ReferenceKindWrite = std::function<Json(const Object& target)>;
+    static void AddReferenceKind(std::string suffix, ReferenceKindResolve resolve, ReferenceKindWrite write);
     // A ReferenceResolver / ReferenceWriter over this database (for files that are not asset files).
     ReferenceResolver& Resolver();
     ReferenceWriter& Writer();

@@ -11,6 +11,8 @@
 #include "engine/time/Host.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -33,6 +35,57 @@ TemplateLibrary& Library() {
     }
     return host->Service<TemplateLibrary>();
 }
+
+// Asset files hold templates the way scenes do: "templates/Wheel.template.json" is the root object,
+// with "#wheel" (or "sub") the object or component of that local id.
+Object* ResolveTemplateReference(const std::string& path, const std::string& subAsset, ReadContext& ctx) {
+    Template* target = nullptr;
+    try {
+        target = &Templates::Load(path);
+    } catch (const std::exception& error) {
+        ctx.Fail(std::string("cannot load the template: ") + error.what());
+    }
+    if (subAsset.empty()) {
+        return target->Root();
+    }
+    Object* local = target->FindLocal(subAsset);
+    if (local == nullptr) {
+        ctx.Fail("dangling reference: the template '" + path + "' has no local id '" + subAsset + "'");
+    }
+    return local;
+}
+
+Json WriteTemplateReference(const Object& target) {
+    const GameObject* object = dynamic_cast<const GameObject*>(&target);
+    if (const auto* component = dynamic_cast<const Component*>(&target)) {
+        object = component->GetGameObject();
+    }
+    if (object == nullptr) {
+        return nullptr;
+    }
+    const Template* owner = Templates::FindByRoot(object->GetTransform()->Root()->GetGameObject());
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    Json ref = Json::object();
+    ref["asset"] = owner->Path();
+    if (&target == owner->Root()) {
+        return ref;
+    }
+    for (const auto& [id, local] : owner->LocalIds()) {
+        if (local.Get() == &target) {
+            ref["sub"] = id;
+            return ref;
+        }
+    }
+    return nullptr;
+}
+
+[[maybe_unused]] const bool templateReferenceKind = [] {
+    AssetDatabase::AddReferenceKind(std::string(kTemplateSuffix), &ResolveTemplateReference,
+                                    &WriteTemplateReference);
+    return true;
+}();
 
 } // namespace
 
