@@ -1,6 +1,6 @@
 # Runs the game once and checks its exit code and output:
-#   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=text] [-DEXPECT_ERR=text] [-DEXPECT_FILE=path]
-#         -P CheckRun.cmake
+#   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=text] [-DEXPECT_ERR=text] [-DEXPECT_FILE=path
+#         [-DEXPECT_FILE_MATCH=regex]] -P CheckRun.cmake
 if(DEFINED EXPECT_FILE)
     file(REMOVE ${EXPECT_FILE})
 endif()
@@ -17,4 +17,10 @@ if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
 endif()
 if(DEFINED EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})
     message(FATAL_ERROR "${EXPECT_FILE} was not written")
+endif()
+if(DEFINED EXPECT_FILE_MATCH)
+    file(READ ${EXPECT_FILE} written)
+    if(NOT written MATCHES "${EXPECT_FILE_MATCH}")
+        message(FATAL_ERROR "${EXPECT_FILE} lacks '${EXPECT_FILE_MATCH}'")
+    endif()
 endif()

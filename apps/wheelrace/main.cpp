@@ -1,7 +1,9 @@
-// wheelrace: the game's executable. Reads the command line, boots the application (engine/app/Boot.h),
-// runs it and reports what ran. Exit codes: 0 success, 1 start-up or run failure, 2 bad command line.
+// wheelrace: the game's executable. Reads the command line, picks a backend (a window, an off-screen
+// window for screenshots of headless runs, or none), boots the application (engine/app/Boot.h), runs it
+// and reports what ran. Exit codes: 0 success, 1 start-up or run failure, 2 bad command line.
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -9,17 +11,32 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/Application.h"
 #include "engine/app/Boot.h"
 #include "engine/app/Log.h"
+#include "engine/app/Screen.h"
 #include "engine/app/StateDump.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/time/Time.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
 
 struct CommandLine {
     bool headless = false;
@@ -32,6 +49,9 @@ struct CommandLine {
     std::string screenshot;
     std::string input;
     std::string dumpState;
+    double timeScale = 1.0;
+    std::string size;
+    double fpsCap = 60.0;
     bool quiet = false;
 };
 
@@ -50,6 +70,38 @@ template <typename T> CLI::Validator NumberCheck(const char* what, T minimum, bo
             return {};
         },
         "");
+}
+
+// "540x960" (also "540X960").
+std::optional<Size> ParseSize(const std::string& text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) {
+        return std::nullopt;
+    }
+    Size size;
+    if (!CLI::detail::lexical_cast(text.substr(0, x), size.width) ||
+        !CLI::detail::lexical_cast(text.substr(x + 1), size.height) || size.width < 1 || size.height < 1 ||
+        size.width > 16384 || size.height > 16384) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+CLI::Validator SizeCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParseSize(text)
+                       ? std::string()
+                       : "expected WIDTHxHEIGHT in pixels from 1 to 16384, such as 540x960, got '" + text +
+                             "'";
+        },
+        "");
+}
+
+// A check without its name in the help's type column ("FILE", not "FILE:FILE").
+CLI::Validator Quiet(CLI::Validator check) {
+    check.description("");
+    return check;
 }
 
 int UsageError(const std::string& message) {
@@ -84,15 +136,48 @@ void WriteStateDump(const std::filesystem::path& path, const engine::BootReport&
     out << dump.dump(2) << '\n';
 }
 
+// Headless runs without a screenshot need no pixels; a screenshot of a headless run draws through SDL's
+// off-screen video driver on the same virtual clock.
+std::unique_ptr<engine::Backend> MakeBackend(const CommandLine& options, std::optional<Size> size) {
+    if (options.headless && options.screenshot.empty()) {
+        engine::HeadlessOptions headless;
+        if (size) {
+            headless.width = size->width;
+            headless.height = size->height;
+        }
+        return std::make_unique<engine::HeadlessBackend>(headless);
+    }
+    engine::SdlBackendOptions window;
+    window.width = size ? size->width : kWindowWidth;
+    window.height = size ? size->height : kWindowHeight;
+    if (options.headless) {
+        if (!size) {
+            window.width = engine::Screen::kDefaultWidth;
+            window.height = engine::Screen::kDefaultHeight;
+        }
+        window.offscreen = true;
+        window.vsync = false;
+        window.frameCap = 0.0;
+        window.audio = false;
+    } else {
+        window.frameCap = options.fpsCap;
+    }
+    return std::make_unique<engine::SdlBackend>(window);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CommandLine options;
-    CLI::App cli{"Wheel Race: a casual racing game. Without --headless it opens a window.", "wheelrace"};
+    CLI::App cli{
+        "Wheel Race: a casual racing game. Without --headless it opens a window (540 x 960, resizable; "
+        "the mouse is the finger, Ctrl-click touches with three fingers).",
+        "wheelrace"};
     cli.set_version_flag("--version", std::string(engine::Application::ProductName()) + " " +
                                           std::string(engine::Application::Version()));
     cli.add_flag("--headless", options.headless,
-                 "Run without a window, on a virtual clock of 1/60 s frames, as fast as possible");
+                 "Run without a window, on a virtual clock of 1/60 s frames, as fast as possible (also what "
+                 "happens when there is no display)");
     auto* frames = cli.add_option("--frames", options.frames, "Stop after N frames")
                        ->type_name("N")
                        ->check(NumberCheck<std::int64_t>("a whole number of frames, 0 or more", 0, true));
@@ -102,24 +187,40 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", options.dataDir,
                    "Persistent data folder (saves, logs); default $QV_DATA_DIR, else "
                    "$XDG_DATA_HOME/wheelrace, else ~/.local/share/wheelrace")
-        ->type_name("PATH");
+        ->type_name("DIR");
     cli.add_option("--content", options.content, "Content folder; default: the 'content' folder found upward")
-        ->type_name("PATH")
-        ->check(CLI::ExistingDirectory);
+        ->type_name("DIR")
+        ->check(Quiet(CLI::ExistingDirectory));
     cli.add_option("--scene", options.scene, "First scene (a path of the build list); default: its first")
         ->type_name("PATH");
     auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator; default: a random one")
                      ->type_name("N")
                      ->check(NumberCheck<std::int32_t>("a whole number from -2147483648 to 2147483647",
                                                        INT32_MIN, true));
-    auto* screenshot =
-        cli.add_option("--screenshot", options.screenshot, "Save a PNG of the last frame (not available yet)")
-            ->type_name("PATH");
-    auto* input = cli.add_option("--input", options.input, "Play a scripted input file (not available yet)")
-                      ->type_name("SCRIPT");
-    cli.add_option("--dump-state", options.dumpState,
-                   "Write the final state (clock, scenes, objects, game sections) as JSON to PATH")
+    cli.add_option(
+           "--screenshot", options.screenshot,
+           "Save a PNG of the last frame to PATH (with --headless drawn off-screen, no display needed)")
         ->type_name("PATH");
+    cli.add_option("--input", options.input,
+                   "Play a scripted input file (taps, swipes, keys, touches; see engine/input/InputScript.h)")
+        ->type_name("FILE")
+        ->check(Quiet(CLI::ExistingFile));
+    cli.add_option("--dump-state", options.dumpState,
+                   "Write the final state (clock, scenes, objects, game sections) as JSON to FILE")
+        ->type_name("FILE");
+    auto* timeScale = cli.add_option("--time-scale", options.timeScale,
+                                     "Speed of game time (1 normal, 2 twice as fast, 0 frozen); default 1")
+                          ->type_name("X")
+                          ->check(NumberCheck<double>("a time scale of 0 or more", 0.0, true));
+    auto* size = cli.add_option("--size", options.size,
+                                "Window size in points, WIDTHxHEIGHT; default 540x960 (headless: the screen, "
+                                "1080x1920)")
+                     ->type_name("WxH")
+                     ->check(SizeCheck());
+    cli.add_option("--fps-cap", options.fpsCap,
+                   "Frames per second at most in a window (0: no cap); default 60")
+        ->type_name("N")
+        ->check(NumberCheck<double>("a frame rate of 0 or more", 0.0, true));
     cli.add_flag("--quiet", options.quiet, "Keep the log off the console (the log file still has it)");
 
     try {
@@ -129,15 +230,47 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : kExitUsage;
     }
 
-    // Options that need parts of the engine that are not built yet fail clearly instead of being ignored.
-    if (screenshot->count() > 0) {
-        return UsageError("--screenshot is not available yet: there is no renderer to take it from.");
+    if (!options.screenshot.empty()) {
+        const std::filesystem::path shot(options.screenshot);
+        std::string extension = shot.extension().string();
+        for (char& c : extension) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (extension != ".png") {
+            return UsageError("--screenshot: '" + options.screenshot + "' is not a .png file name.");
+        }
+        std::error_code error;
+        if (shot.has_parent_path() && !std::filesystem::is_directory(shot.parent_path(), error)) {
+            return UsageError("--screenshot: the folder '" + shot.parent_path().string() +
+                              "' does not exist.");
+        }
     }
-    if (input->count() > 0) {
-        return UsageError("--input is not available yet: the engine has no input system to feed.");
+    std::optional<engine::InputScript> script;
+    if (!options.input.empty()) {
+        try {
+            script = engine::InputScript::Load(options.input);
+        } catch (const std::exception& error) {
+            return UsageError(std::string("--input: ") + error.what());
+        }
     }
+    const std::optional<Size> windowSize = size->count() > 0 ? ParseSize(options.size) : std::nullopt;
+
+    engine::Log::SetConsoleEnabled(!options.quiet);
     if (!options.headless) {
-        return UsageError("windowed mode is not available yet (no window backend is built); use --headless.");
+        std::string why;
+        if (!engine::SdlBackend::DisplayAvailable(&why)) {
+            std::cerr << "wheelrace: there is no display (" << why << "): running headless.\n";
+            options.headless = true;
+        }
+    }
+
+    std::unique_ptr<engine::Backend> backend;
+    try {
+        backend = MakeBackend(options, windowSize);
+    } catch (const std::exception& error) {
+        std::cerr << "wheelrace: " << (options.headless ? "cannot draw off-screen" : "cannot open the window")
+                  << ": " << error.what() << '\n';
+        return kExitFailure;
     }
 
     engine::BootOptions boot;
@@ -154,8 +287,18 @@ int main(int argc, char** argv) {
     if (seed->count() > 0) {
         boot.seed = options.seed;
     }
-    engine::Log::SetConsoleEnabled(!options.quiet);
+    boot.onHostCreated = [&](engine::Host& host) {
+        backend->Attach(host);
+        if (timeScale->count() > 0) {
+            engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
+        }
+        if (script) {
+            engine::Input::Play(*script);
+        }
+    };
+    boot.afterFrame = [&](engine::Host&) { backend->EndFrame(); };
 
+    // Declared after the backend: the engine goes first, then what it drew with.
     engine::Boot app(boot);
     try {
         app.Start();
@@ -173,13 +316,26 @@ int main(int argc, char** argv) {
     if (!options.dumpState.empty()) {
         WriteStateDump(options.dumpState, app.Report());
     }
+    int screenshotFailed = 0;
+    if (!options.screenshot.empty() && app.Report().error.empty()) {
+        try {
+            backend->SaveScreenshot(options.screenshot);
+        } catch (const std::exception& error) {
+            std::cerr << "wheelrace: " << error.what() << '\n';
+            screenshotFailed = kExitFailure;
+        }
+    }
     app.Shutdown();
 
     const engine::BootReport& report = app.Report();
     std::cout << report.Summary();
+    std::cout << "backend: " << backend->Name() << '\n';
+    if (!options.screenshot.empty() && screenshotFailed == 0 && report.error.empty()) {
+        std::cout << "screenshot: " << options.screenshot << '\n';
+    }
     if (!report.error.empty()) {
         std::cerr << "wheelrace: start-up failed: " << report.error << '\n';
         return kExitFailure;
     }
-    return report.exitCode;
+    return screenshotFailed != 0 ? screenshotFailed : report.exitCode;
 }
