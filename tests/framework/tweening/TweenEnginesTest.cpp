@@ -301,7 +301,7 @@ TEST_F(TweenEnginesStartTest, WithoutSettingsTheDefaultCapacitiesAreUsedWithAWar
     EXPECT_THAT(capacities, ElementsAre(500, 500, 200, 100 * 50));
 }
 
-TEST_F(TweenEnginesStartTest, TheEnginesGoAwayWithTheirEngine) {
+TEST_F(TweenEnginesStartTest, TheEnginesGoAwayWithTheirHost) {
     const engine::LogCapture quiet;
     TweenEngines::InitRuntimeEngines();
     ASSERT_EQ(TweenEngines::EnumerateEngines().size(), 4u);
