@@ -50,11 +50,11 @@ public:
     // `co_await *operation` from a routine (the operation must be owned by a shared_ptr).
     auto operator co_await() {
         struct Awaiter : RoutineWait {
-            bool await_ready() const { return spec.operation->IsDone(); }
+            bool await_ready() const { return request.operation->IsDone(); }
         };
         Awaiter awaiter;
-        awaiter.spec.kind = detail::WaitKind::Operation;
-        awaiter.spec.operation = shared_from_this();
+        awaiter.request.kind = detail::WaitKind::Operation;
+        awaiter.request.operation = shared_from_this();
         return awaiter;
     }
 

@@ -144,63 +144,63 @@ inline auto Routine::operator co_await() && noexcept {
 
 // The base of the waits below: suspends with a WaitSpec.
 struct RoutineWait {
-    detail::WaitSpec spec;
+    detail::WaitSpec request;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle at) {
-        detail::SuspendRoutine(at.promise().state, at, std::move(spec));
+        detail::SuspendRoutine(at.promise().state, at, std::move(request));
     }
     void await_resume() const noexcept {}
 };
 
 struct WaitForFrame : RoutineWait {
-    WaitForFrame() { spec.kind = detail::WaitKind::Frames; }
+    WaitForFrame() { request.kind = detail::WaitKind::Frames; }
 };
 
 // n frames; n <= 0 does not wait.
 struct WaitForFrames : RoutineWait {
     explicit WaitForFrames(std::int32_t frames) {
-        spec.kind = detail::WaitKind::Frames;
-        spec.frames = frames;
+        request.kind = detail::WaitKind::Frames;
+        request.frames = frames;
     }
-    bool await_ready() const noexcept { return spec.frames <= 0; }
+    bool await_ready() const noexcept { return request.frames <= 0; }
 };
 
 struct WaitForSeconds : RoutineWait {
     explicit WaitForSeconds(double seconds) {
-        spec.kind = detail::WaitKind::Seconds;
-        spec.seconds = seconds;
+        request.kind = detail::WaitKind::Seconds;
+        request.seconds = seconds;
     }
 };
 
 struct WaitForSecondsRealtime : RoutineWait {
     explicit WaitForSecondsRealtime(double seconds) {
-        spec.kind = detail::WaitKind::RealSeconds;
-        spec.seconds = seconds;
+        request.kind = detail::WaitKind::RealSeconds;
+        request.seconds = seconds;
     }
 };
 
 struct WaitUntil : RoutineWait {
     explicit WaitUntil(std::function<bool()> predicate) {
-        spec.kind = detail::WaitKind::Until;
-        spec.predicate = std::move(predicate);
+        request.kind = detail::WaitKind::Until;
+        request.predicate = std::move(predicate);
     }
-    bool await_ready() const { return !spec.predicate || spec.predicate(); }
+    bool await_ready() const { return !request.predicate || request.predicate(); }
 };
 
 struct WaitWhile : RoutineWait {
     explicit WaitWhile(std::function<bool()> predicate) {
-        spec.kind = detail::WaitKind::While;
-        spec.predicate = std::move(predicate);
+        request.kind = detail::WaitKind::While;
+        request.predicate = std::move(predicate);
     }
-    bool await_ready() const { return !spec.predicate || !spec.predicate(); }
+    bool await_ready() const { return !request.predicate || !request.predicate(); }
 };
 
 struct WaitForFixedStep : RoutineWait {
-    WaitForFixedStep() { spec.kind = detail::WaitKind::FixedStep; }
+    WaitForFixedStep() { request.kind = detail::WaitKind::FixedStep; }
 };
 
 struct WaitForEndOfFrame : RoutineWait {
-    WaitForEndOfFrame() { spec.kind = detail::WaitKind::EndOfFrame; }
+    WaitForEndOfFrame() { request.kind = detail::WaitKind::EndOfFrame; }
 };
 
 // A started routine. Empty when StartRoutine refused to start one.
@@ -219,11 +219,11 @@ public:
     // `co_await handle`: until that routine has ended (checked with the frame's routines).
     auto operator co_await() const {
         struct Awaiter : RoutineWait {
-            bool await_ready() const { return !detail::IsRoutineRunning(spec.routineId); }
+            bool await_ready() const { return !detail::IsRoutineRunning(request.routineId); }
         };
         Awaiter awaiter;
-        awaiter.spec.kind = detail::WaitKind::OtherRoutine;
-        awaiter.spec.routineId = id_;
+        awaiter.request.kind = detail::WaitKind::OtherRoutine;
+        awaiter.request.routineId = id_;
         return awaiter;
     }
 

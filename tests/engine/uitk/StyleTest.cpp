@@ -183,12 +183,12 @@ TEST(StyleParseTest, ErrorsNameTheProblem) {
 }
 
 TEST(SelectorTest, SpecificityOrdersNamesThenClassesThenTypes) {
-    const auto spec = [](std::string_view text) {
+    const auto specificity = [](std::string_view text) {
         return Selector::ParseList(text).front().GetSpecificity();
     };
-    EXPECT_LT(spec("Label.a.b.c"), spec("#n"));
-    EXPECT_LT(spec("Label Label"), spec(".a"));
-    EXPECT_EQ(spec(".a:hover"), spec(".a.b"));
+    EXPECT_LT(specificity("Label.a.b.c"), specificity("#n"));
+    EXPECT_LT(specificity("Label Label"), specificity(".a"));
+    EXPECT_EQ(specificity(".a:hover"), specificity(".a.b"));
     EXPECT_EQ(Selector::ParseList(".a, #b , Label").size(), 3u);
 }
 
