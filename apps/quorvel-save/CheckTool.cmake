@@ -1,0 +1,20 @@
+# Runs quorvel-save once and checks its exit code and output:
+#   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=regex] [-DEXPECT_ERR=regex]
+#         [-DEXPECT_OUT_FILE=path] -P CheckTool.cmake
+execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "exit code ${code}\n--- stdout\n${out}--- stderr\n${err}")
+if(NOT code STREQUAL EXPECT_CODE)
+    message(FATAL_ERROR "expected exit code ${EXPECT_CODE}, got ${code}")
+endif()
+if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
+    message(FATAL_ERROR "stdout lacks '${EXPECT_OUT}'")
+endif()
+if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
+    message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}'")
+endif()
+if(DEFINED EXPECT_OUT_FILE)
+    file(READ ${EXPECT_OUT_FILE} expected)
+    if(NOT out STREQUAL expected)
+        message(FATAL_ERROR "stdout differs from ${EXPECT_OUT_FILE}")
+    endif()
+endif()
