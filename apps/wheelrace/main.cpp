@@ -1,10 +1,14 @@
 // wheelrace: the game's executable. Reads the command line, picks a backend (a window, an off-screen
 // window for screenshots of headless runs, or none), boots the application (engine/app/Boot.h), runs it
-// and reports what ran. Exit codes: 0 success, 1 start-up or run failure, 2 bad command line.
+// and reports what ran. It can play by itself (--autoplay, AutoPlay.h) or from a script of timed input
+// that may name what to tap (--input, ScriptedInput.h); the state dump carries the game's models
+// (GameState.h). With --write-debug-bindings it only refreshes the debug-panel settings' list of marked
+// methods and exits. Exit codes: 0 success, 1 start-up or run failure, 2 bad command line.
 #include <CLI/CLI.hpp>
 
 #include <cctype>
 #include <cinttypes>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -15,6 +19,9 @@
 #include <optional>
 #include <string>
 
+#include "apps/wheelrace/AutoPlay.h"
+#include "apps/wheelrace/GameState.h"
+#include "apps/wheelrace/ScriptedInput.h"
 #include "engine/app/Application.h"
 #include "engine/app/Boot.h"
 #include "engine/app/Log.h"
@@ -22,9 +29,8 @@
 #include "engine/app/StateDump.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/input/Input.h"
-#include "engine/input/InputScript.h"
 #include "engine/time/Time.h"
+#include "framework/debug/DebugPanelStaticBinder.h"
 
 namespace {
 
@@ -53,6 +59,9 @@ struct CommandLine {
     std::string size;
     double fpsCap = 60.0;
     bool quiet = false;
+    std::string debugBindings;
+    bool autoplay = false;
+    std::int64_t levels = 0;
 };
 
 // Number checks with messages that say what was expected (CLI11's own range checks run on the text
@@ -202,9 +211,21 @@ int main(int argc, char** argv) {
            "Save a PNG of the last frame to PATH (with --headless drawn off-screen, no display needed)")
         ->type_name("PATH");
     cli.add_option("--input", options.input,
-                   "Play a scripted input file (taps, swipes, keys, touches; see engine/input/InputScript.h)")
+                   "Play a scripted input file: one timed command per line (taps, swipes, keys, touches; see "
+                   "engine/input/InputScript.h), such as '0.5 tap 540 900'. A position may name an interface "
+                   "object or debug-panel button instead, tapped where a press reaches it once it can be: "
+                   "'+1 tap @AddButton', '+0.3 tap @\"Get Money\"'. '0 wait @Player' waits until the named "
+                   "object is there; '+2 quit' ends the run")
         ->type_name("FILE")
         ->check(Quiet(CLI::ExistingFile));
+    auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
+                                  "Play by itself through the screen's buttons: tap the water, buy merges, wheels, "
+                                  "speed and income, go on after a win or a loss; prints a line per level "
+                                  "(headless; windowed: to the log) and a summary");
+    cli.add_option("--levels", options.levels, "With --autoplay: stop after N level ends (won or lost)")
+        ->type_name("N")
+        ->needs(autoplay)
+        ->check(NumberCheck<std::int64_t>("a whole number of levels above 0", 0, false));
     cli.add_option("--dump-state", options.dumpState,
                    "Write the final state (clock, scenes, objects, game sections) as JSON to FILE")
         ->type_name("FILE");
@@ -222,12 +243,30 @@ int main(int argc, char** argv) {
         ->type_name("N")
         ->check(NumberCheck<double>("a frame rate of 0 or more", 0.0, true));
     cli.add_flag("--quiet", options.quiet, "Keep the log off the console (the log file still has it)");
+    cli.add_option("--write-debug-bindings", options.debugBindings,
+                   "Write the methods marked as debug-panel buttons into the debug-panel settings asset FILE "
+                   "(content/debug/DebugPanelSettings.asset.json) and exit")
+        ->type_name("FILE");
 
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int code = cli.exit(error);
         return code == 0 ? 0 : kExitUsage;
+    }
+
+    // The list is taken from the registrations linked into this program: nothing needs to boot.
+    if (!options.debugBindings.empty()) {
+        try {
+            const std::size_t count =
+                quorvel::Core::Runtime::Debugging::WriteDebugBindings(options.debugBindings);
+            std::cout << "debug bindings: " << count << " marked method(s) written to "
+                      << options.debugBindings << '\n';
+            return 0;
+        } catch (const std::exception& error) {
+            std::cerr << "wheelrace: --write-debug-bindings: " << error.what() << '\n';
+            return kExitFailure;
+        }
     }
 
     if (!options.screenshot.empty()) {
@@ -245,10 +284,10 @@ int main(int argc, char** argv) {
                               "' does not exist.");
         }
     }
-    std::optional<engine::InputScript> script;
+    std::optional<wheelrace::ScriptedInput> script;
     if (!options.input.empty()) {
         try {
-            script = engine::InputScript::Load(options.input);
+            script = wheelrace::ScriptedInput::Load(options.input);
         } catch (const std::exception& error) {
             return UsageError(std::string("--input: ") + error.what());
         }
@@ -263,6 +302,15 @@ int main(int argc, char** argv) {
             options.headless = true;
         }
     }
+
+    std::unique_ptr<wheelrace::AutoPlay> player;
+    if (options.autoplay) {
+        wheelrace::AutoPlayOptions play;
+        play.levels = options.levels;
+        play.out = options.headless ? &std::cout : nullptr;
+        player = std::make_unique<wheelrace::AutoPlay>(play);
+    }
+    wheelrace::GameState::AddDumpSection();
 
     std::unique_ptr<engine::Backend> backend;
     try {
@@ -293,7 +341,10 @@ int main(int argc, char** argv) {
             engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
         }
         if (script) {
-            engine::Input::Play(*script);
+            script->Attach(host);
+        }
+        if (player) {
+            player->Attach(host);
         }
     };
     boot.afterFrame = [&](engine::Host&) { backend->EndFrame(); };
@@ -312,6 +363,9 @@ int main(int argc, char** argv) {
         std::cerr << "wheelrace: the main loop stopped: " << error.what() << '\n';
         app.Shutdown();
         return kExitFailure;
+    }
+    if (player) {
+        player->Finish();
     }
     if (!options.dumpState.empty()) {
         WriteStateDump(options.dumpState, app.Report());
@@ -336,6 +390,12 @@ int main(int argc, char** argv) {
     if (!report.error.empty()) {
         std::cerr << "wheelrace: start-up failed: " << report.error << '\n';
         return kExitFailure;
+    }
+    if (script && !script->Error().empty()) {
+        std::cerr << "wheelrace: --input: " << script->Error() << '\n';
+    }
+    if (player && !player->Error().empty()) {
+        std::cerr << "wheelrace: autoplay: " << player->Error() << '\n';
     }
     return screenshotFailed != 0 ? screenshotFailed : report.exitCode;
 }

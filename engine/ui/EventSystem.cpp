@@ -13,6 +13,7 @@
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiWorld.h"
+#include "engine/uitk/ElementInput.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace engine {
 
 namespace {
 
-// After input polling (order 0) and the gui's press handling (order 90).
+// After input polling (order 0), the gui's press handling (order 90) and the element routing (order 95).
 constexpr std::int32_t kRoutingOrder = 100;
 // Presses on the same object within this many seconds count as one multi-click.
 constexpr double kMultiClickSeconds = 0.3;
@@ -291,10 +292,13 @@ void EventSystem::Process() {
     pointer.button = PointerButton::Left;
     state.positionKnown = true;
 
+    // Gui buttons and element-tree documents (the debug panel) are drawn over the canvases, and the
+    // element routing ran just before this: a pointer they hold reaches no canvas.
     const GuiFrame* gui = GuiFrame::TryCurrent();
     const bool overGui = gui != nullptr && gui->HitTest(position);
-    const Ref<GameObject> target = overGui ? nullptr : TopMost(state.items, position);
-    state.overUi = overGui || target;
+    const bool overElement = uitk::ElementInput::IsPointerOverElement();
+    const Ref<GameObject> target = overGui || overElement ? nullptr : TopMost(state.items, position);
+    state.overUi = overGui || overElement || target;
     pointer.pointerCurrentRaycast = target;
 
     const bool pressed = Input::PointerPressed();

@@ -11,8 +11,9 @@
 //   that same object's click handler;
 // - drags go to the nearest drag handler above where the press landed.
 //
-// Only the primary button (or the first finger) is routed. A press on an immediate-mode gui button
-// (drawn over the canvases) reaches no canvas.
+// Only the primary button (or the first finger) is routed. A press on an immediate-mode gui button or on
+// an element of a shown element-tree document (both drawn over the canvases; uitk::ElementInput) reaches
+// no canvas.
 #pragma once
 
 #include "engine/math/Vector2.h"
@@ -36,8 +37,8 @@ class EventSystem {
 public:
     EventSystem() = delete;
 
-    // Whether the pointer is over an interface raycast target or a gui button, as routed this frame;
-    // game code that reacts to taps on the world skips the ones that are.
+    // Whether the pointer is over an interface raycast target, a gui button or a document's element, as
+    // routed this frame; game code that reacts to taps on the world skips the ones that are.
     static bool IsPointerOverUi();
 
     // The raycast targets under a screen point now, top-most first.

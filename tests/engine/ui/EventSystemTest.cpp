@@ -1,7 +1,8 @@
 // Pointer routing: the top-most element takes the press and the click and shields what lies beneath,
 // canvas order, canvas groups that block or pass the pointer, what does not take part in raycasts,
-// clicks that need press and release on the same element, enter/exit, gui buttons over the canvas,
-// authored click calls, slider dragging, state tints, and handlers that destroy their own object.
+// clicks that need press and release on the same element, enter/exit, gui buttons and element-tree
+// documents over the canvas, authored click calls, slider dragging, state tints, and handlers that destroy
+// their own object.
 #include "engine/ui/EventSystem.h"
 
 #include "UiTestSupport.h"
@@ -12,6 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/uitk/Button.h"
+#include "engine/uitk/Document.h"
+#include "engine/uitk/Style.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +243,60 @@ TEST_F(EventSystemTest, APressOnAGuiButtonReachesNoCanvas) {
     EXPECT_EQ(overlay->clicks, 1);
     EXPECT_TRUE(clicks.empty());
     EXPECT_EQ(areaPresses, 0);
+}
+
+// The debug panel is such a document: shown, it covers the screen and the game's buttons under it must
+// not see its taps; hidden (a class, its root, its component), they must.
+TEST_F(EventSystemTest, AShownDocumentElementTakesThePressFromTheCanvas) {
+    auto* document = GameObject::Create("Debug panel")->AddComponent<uitk::Document>();
+    auto* cover = document->Root()->AddNew<uitk::Button>("Cover");
+    cover->SetInlineStyle(uitk::StyleDeclarations::Parse(R"({"height": 1920})"));
+    int coverClicks = 0;
+    cover->Clicked().Add([&] { ++coverClicks; });
+    RunFrame(); // laid out at the first routing step
+
+    struct Case {
+        const char* name;
+        void (*hide)(uitk::Document&, uitk::Element&, bool hidden);
+        bool covered;
+    } cases[] = {
+        {"shown", [](uitk::Document&, uitk::Element&, bool) {}, true},
+        {"element with the class hidden",
+         [](uitk::Document&, uitk::Element& e, bool hidden) {
+             if (hidden) {
+                 e.AddClass("hidden");
+             } else {
+                 e.RemoveClass("hidden");
+             }
+         },
+         false},
+        {"root hidden", [](uitk::Document& d, uitk::Element&, bool hidden) { d.Root()->SetVisible(!hidden); },
+         false},
+        {"document disabled", [](uitk::Document& d, uitk::Element&, bool hidden) { d.SetEnabled(!hidden); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.hide(*document, *cover, true);
+        clicks.clear();
+        coverClicks = 0;
+        PointerDown(kCenter);
+        EXPECT_EQ(upper->IsPressed(), !c.covered);
+        EXPECT_TRUE(EventSystem::IsPointerOverUi());
+        PointerUp(kCenter);
+        EXPECT_EQ(coverClicks, c.covered ? 1 : 0);
+        EXPECT_EQ(clicks, c.covered ? Journal{} : Journal{"Upper"});
+        EXPECT_EQ(areaPresses, 0);
+        EXPECT_TRUE(EventSystem::IsPointerOverUi()) << "the release frame is still over the interface";
+        c.hide(*document, *cover, false);
+    }
+    // Over an element with nothing of the canvas beneath, the pointer still counts as over the interface.
+    canvas->GetGameObject()->SetActive(false);
+    Tap(kAside);
+    EXPECT_TRUE(EventSystem::IsPointerOverUi());
+    document->Root()->SetVisible(false);
+    Tap(kAside);
+    EXPECT_FALSE(EventSystem::IsPointerOverUi());
 }
 
 TEST_F(EventSystemTest, AuthoredClickCallsRunBeforeTheListeners) {

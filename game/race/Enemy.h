@@ -1,0 +1,59 @@
+// Enemy: a rival's vessel. It carries its race position over its hull, reacts when the player overtakes
+// it (drops one place, animates, shows an emoji, is removed a few seconds later) and, every fixed step,
+// lets the physics carry it only while it is near the player: far away its body is kinematic, so the
+// rivals' road slides under it.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/fx/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/WorldText.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Game::Scripts {
+
+class Enemy final : public engine::Component {
+    QV_REFLECT();
+
+public:
+    // True once the player has overtaken this rival.
+    bool WasContact = false;
+    // The rival's race position.
+    std::int32_t Number = 0;
+    // Set by the rival manager when it summons the rival.
+    engine::Ref<engine::Transform> SpawnPoint;
+    engine::Ref<engine::Transform> PlayerTransform;
+
+    // Takes the position and shows it as "{0}th".
+    void ChangeNumber(std::int32_t newNumber);
+    // Removes the rival's object after _timeToDestroy seconds of scaled time.
+    void Destroy();
+    // The animator's "Overtake" trigger.
+    void DoAnimation();
+    // Clones one emoji effect, drawn at random, at the particle spawn point (as its child, unrotated).
+    void ShowParticle();
+
+    bool IsVigor() const { return _isVigor; }
+    void SetIsVigor(bool vigor) { _isVigor = vigor; }
+    float TimeToDestroy() const { return _timeToDestroy; }
+    void SetTimeToDestroy(float seconds) { _timeToDestroy = seconds; }
+
+    void OnFixedUpdate() override;
+
+private:
+    bool _isVigor = false;
+    std::vector<engine::Ref<engine::ParticleSystem>> _emodjiParticles;
+    engine::Ref<engine::Transform> _particleSpawnPoint;
+    engine::Ref<engine::Animator> _enemyAnimator;
+    engine::Ref<engine::WorldText> _numberText;
+    float _timeToDestroy = 5.0f;
+    engine::Ref<engine::Rigidbody> _rb;
+};
+
+} // namespace Game::Scripts
