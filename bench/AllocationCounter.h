@@ -19,4 +19,19 @@ private:
     std::uint64_t start_;
 };
 
+// For finding what still allocates: while one is alive and QV_BENCH_TRACE_ALLOCATIONS is set in the
+// environment, the call stack of every allocation is kept; at its end the most frequent stacks are written
+// to the standard error with their counts. Otherwise it does nothing.
+class AllocationTrace {
+public:
+    explicit AllocationTrace(const char* what);
+    ~AllocationTrace();
+    AllocationTrace(const AllocationTrace&) = delete;
+    AllocationTrace& operator=(const AllocationTrace&) = delete;
+
+private:
+    const char* what_;
+    bool on_;
+};
+
 } // namespace bench

@@ -21,8 +21,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace wheelrace {
 
@@ -107,10 +108,9 @@ std::int32_t PriceOf(const Purchase& purchase) {
 
 AutoPlay::AutoPlay(AutoPlayOptions options) : options_(std::move(options)) {}
 
-AutoPlay::~AutoPlay() = default;
-
 void AutoPlay::Attach(engine::Host& host) {
-    host.Systems().Add(engine::FramePhase::LateUpdate, [this] { Frame(); }, kFrameOrder);
+    host.Systems().Add(
+        engine::FramePhase::LateUpdate, [this] { Frame(); }, kFrameOrder);
 }
 
 std::int64_t AutoPlay::Won() const {
@@ -138,8 +138,8 @@ std::string AutoPlay::Summary() const {
     }
     std::string text = "autoplay: " + std::to_string(results_.size()) + " level" +
                        (results_.size() == 1 ? "" : "s") + ", " + std::to_string(Won()) + " won, " +
-                       std::to_string(Lost()) + " lost, " + Seconds(inLevels) + " s of game time in levels (" +
-                       Seconds(totalTime_) + " s in all), money " +
+                       std::to_string(Lost()) + " lost, " + Seconds(inLevels) +
+                       " s of game time in levels (" + Seconds(totalTime_) + " s in all), money " +
                        (money_ ? std::to_string(*money_) : std::string("unknown"));
     if (!error_.empty()) {
         text += "; stopped: " + error_;
@@ -236,7 +236,7 @@ void AutoPlay::Frame() {
     totalTime_ = now;
     try {
         money_ = Read<std::int32_t>("Money");
-        if (NewLevelLoaded()) {
+        if (phase_ != Phase::Ending && NewLevelLoaded()) {
             levelNumber_ = Read<std::int32_t>("LevelNumber");
             levelStart_ = now;
             nextTap_ = now + options_.reactionTime;
@@ -248,6 +248,9 @@ void AutoPlay::Frame() {
                               WorldGraphManager::Level().Scene().Path() + ")");
         }
         switch (phase_) {
+        case Phase::Ending:
+            RecordEnd(now);
+            break;
         case Phase::WaitingForLevel:
             if (real - waitingSince_ > kStartTimeout) {
                 Fail("no level started within " + Seconds(kStartTimeout) +
@@ -312,9 +315,9 @@ void AutoPlay::Shop() {
         } else {
             ++failedPurchases_;
             const std::string what = std::string("the tap on ") + pending_->purchase->button + " at " +
-                                     PointText(pending_->point) + " bought nothing (" + pending_->purchase->counter +
-                                     " still " + std::to_string(counter) + ", money was " +
-                                     std::to_string(pending_->moneyBefore) + ", price " +
+                                     PointText(pending_->point) + " bought nothing (" +
+                                     pending_->purchase->counter + " still " + std::to_string(counter) +
+                                     ", money was " + std::to_string(pending_->moneyBefore) + ", price " +
                                      std::to_string(pending_->price) + ")";
             if (failedPurchases_ >= kMaximumFailedPurchases) {
                 pending_.reset();
@@ -357,15 +360,13 @@ void AutoPlay::Shop() {
 }
 
 void AutoPlay::OnLevelEnd(bool won) {
-    const double now = GameTime();
-    if (phase_ == Phase::WaitingForLevel) {
-        levelStart_ = now;
-    } else if (phase_ != Phase::Racing) {
+    if (phase_ != Phase::Racing && phase_ != Phase::WaitingForLevel) {
         return;
     }
+    // The end may come from a fixed step, whose clock is not the frame's: the time is taken in this frame's
+    // pass, on the clock the level's start was read from.
     LevelResult result;
     result.won = won;
-    result.seconds = now - levelStart_;
     try {
         result.level = Read<std::int32_t>("LevelNumber");
         result.money = Read<std::int32_t>("Money");
@@ -374,10 +375,21 @@ void AutoPlay::OnLevelEnd(bool won) {
         Fail(error.what());
         return;
     }
+    if (phase_ == Phase::WaitingForLevel) {
+        levelStart_ = GameTime();
+    }
+    ending_ = std::move(result);
+    phase_ = Phase::Ending;
+}
+
+void AutoPlay::RecordEnd(double now) {
+    LevelResult result = std::move(*ending_);
+    ending_.reset();
+    result.seconds = now - levelStart_;
     money_ = result.money;
     results_.push_back(result);
     Say(LevelLine(result));
-    lastWon_ = won;
+    lastWon_ = result.won;
     endedAt_ = now;
     panelTaps_ = 0;
     waitingSince_ = RealTime();
@@ -401,7 +413,8 @@ void AutoPlay::Ended(double now, double real) {
     TapTarget button;
     if (panel == nullptr) {
         waitingFor = std::string("'") + panelName + "' is not shown";
-    } else if (const auto* win = panel->GetComponent<Game::Scripts::WinAnim>(); win != nullptr && win->Playing()) {
+    } else if (const auto* win = panel->GetComponent<Game::Scripts::WinAnim>();
+               win != nullptr && win->Playing()) {
         waitingFor = std::string("the entrance of '") + panelName + "' still plays";
     } else if (const auto* lose = panel->GetComponent<Game::Scripts::LoseAnim>();
                lose != nullptr && lose->Playing()) {
@@ -420,8 +433,9 @@ void AutoPlay::Ended(double now, double real) {
     }
     if (!waitingFor.empty()) {
         if (real - waitingSince_ > kPanelTimeout) {
-            Fail(std::string(buttonName) + " could not be tapped " + Seconds(kPanelTimeout) + " s after level " +
-                 std::to_string(levelNumber_) + " was " + (lastWon_ ? "won" : "lost") + ": " + waitingFor);
+            Fail(std::string(buttonName) + " could not be tapped " + Seconds(kPanelTimeout) +
+                 " s after level " + std::to_string(levelNumber_) + " was " + (lastWon_ ? "won" : "lost") +
+                 ": " + waitingFor);
         }
         return;
     }

@@ -63,7 +63,6 @@ public:
     static constexpr double kLevelTimeout = 900.0;
 
     explicit AutoPlay(AutoPlayOptions options);
-    ~AutoPlay();
     AutoPlay(const AutoPlay&) = delete;
     AutoPlay& operator=(const AutoPlay&) = delete;
 
@@ -84,7 +83,7 @@ public:
     void Finish();
 
 private:
-    enum class Phase { WaitingForLevel, Racing, Ended, Leaving, Done };
+    enum class Phase { WaitingForLevel, Racing, Ending, Ended, Leaving, Done };
     // What the last shopping round tapped, checked at the next one.
     struct PendingPurchase {
         const Purchase* purchase = nullptr;
@@ -101,6 +100,7 @@ private:
     void Ended(double now, double real);
     void Leaving(double now, double real);
     void OnLevelEnd(bool won);
+    void RecordEnd(double now);
     bool NewLevelLoaded();
     // One tap at the target's point; false when the pointer is still busy with the previous tap.
     bool Tap(engine::Vector2 point);
@@ -116,20 +116,21 @@ private:
     engine::Scene levelScene_;
     bool levelWentAway_ = false;
     std::int32_t levelNumber_ = 0;
-    double levelStart_ = 0.0;    // game time
-    double waitingSince_ = 0.0;  // real time: since the driver waits for a level, a panel or a tap
-    double endedAt_ = 0.0;       // game time of the last level end
-    double nextTap_ = 0.0;       // game time
-    double nextShopping_ = 0.0;  // game time
+    double levelStart_ = 0.0;   // game time
+    double waitingSince_ = 0.0; // real time: since the driver waits for a level, a panel or a tap
+    double endedAt_ = 0.0;      // game time of the last level end
+    double nextTap_ = 0.0;      // game time
+    double nextShopping_ = 0.0; // game time
     std::int64_t lastTapFrame_ = -2;
-    bool speedNext_ = true;      // speed and income upgrades take turns
+    bool speedNext_ = true; // speed and income upgrades take turns
     bool lastWon_ = false;
     int panelTaps_ = 0;
     std::optional<PendingPurchase> pending_;
+    std::optional<LevelResult> ending_; // a level end heard this frame
     int failedPurchases_ = 0;
     std::optional<std::int32_t> money_; // as of the last frame, for the summary
     double totalTime_ = 0.0;            // game time of the last frame
-    std::string coveredTapArea_; // the last report about the TapArea, said once per change
+    std::string coveredTapArea_;        // the last report about the TapArea, said once per change
 };
 
 } // namespace wheelrace

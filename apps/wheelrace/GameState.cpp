@@ -101,7 +101,8 @@ engine::Json GameState::BoxedToJson(const engine::Boxed& value) {
 engine::Json GameState::ModelToJson(const quorvel::MVVM::Runtime::DataModel& model) {
     engine::Json members = engine::Json::object();
     for (quorvel::MVVM::Runtime::DataModelMember* member : model) {
-        if (const auto* property = dynamic_cast<const quorvel::MVVM::Runtime::IDataModelProperty<>*>(member)) {
+        if (const auto* property =
+                dynamic_cast<const quorvel::MVVM::Runtime::IDataModelProperty<>*>(member)) {
             members[member->Name()] = BoxedToJson(property->ObjectValue());
         }
     }

@@ -37,7 +37,7 @@ public:
         throw WrongKind(contentPath, member, name);
     }
     static quorvel::MVVM::Runtime::DataModelMember& AnyMember(std::string_view contentPath,
-                                                               std::string_view name);
+                                                              std::string_view name);
 
     // {"Money": 30, "WheelLevels": [0, ...], ...}: every property and collection of the model (events
     // carry no state and are left out).

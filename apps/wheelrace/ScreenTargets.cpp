@@ -32,7 +32,8 @@ std::string PointText(engine::Vector2 p) {
 }
 
 engine::Rect ScreenRect() {
-    return {0.0f, 0.0f, static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height())};
+    return {0.0f, 0.0f, static_cast<float>(engine::Screen::Width()),
+            static_cast<float>(engine::Screen::Height())};
 }
 
 // Screen pixels (bottom-left origin) to a panel's pixels (top-left origin, y down).
@@ -149,8 +150,8 @@ TapTarget FromObject(const engine::GameObject& object) {
         target.detail = "'" + object.Name() + "' is covered at its centre " + PointText(centre) + " by '" +
                         hit->Name() + "'";
     } else {
-        target.detail = "'" + object.Name() + "' takes no press: nothing under its centre " + PointText(centre) +
-                        " is a raycast target";
+        target.detail = "'" + object.Name() + "' takes no press: nothing under its centre " +
+                        PointText(centre) + " is a raycast target";
     }
     return target;
 }
@@ -175,7 +176,8 @@ std::optional<TapTarget> FromDocuments(std::string_view name) {
         // Panel pixels (top-left, y down) to screen pixels.
         const engine::Rect box = found->LayoutRect();
         const float height = static_cast<float>(engine::Screen::Height());
-        target.rect = engine::Rect::MinMaxRect(box.XMin(), height - box.YMax(), box.XMax(), height - box.YMin());
+        target.rect =
+            engine::Rect::MinMaxRect(box.XMin(), height - box.YMax(), box.XMax(), height - box.YMin());
         target.fullyOnScreen = FullyOnScreen(target.rect);
         for (const engine::Vector2 p : Candidates(target.rect)) {
             if (!OnScreen(p)) {
@@ -189,7 +191,8 @@ std::optional<TapTarget> FromDocuments(std::string_view name) {
                 return target;
             }
         }
-        target.state = OnScreen(target.rect.Center()) ? TapTarget::State::Covered : TapTarget::State::OffScreen;
+        target.state =
+            OnScreen(target.rect.Center()) ? TapTarget::State::Covered : TapTarget::State::OffScreen;
         target.point = target.rect.Center();
         target.detail = "the document element " + ElementText(*found) + " cannot be pressed at " +
                         PointText(target.point) + (found->EnabledInHierarchy() ? "" : " (it is disabled)");

@@ -66,7 +66,8 @@ std::vector<Token> Tokenize(std::string_view source, int lineNumber, std::string
             token.name = std::string(line.substr(i + 2, close - i - 2));
             i = close + 1;
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#') {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
+                   line[i] != '#') {
                 ++i;
             }
             if (c == '@') {
@@ -103,6 +104,11 @@ bool TakesPosition(std::string_view command) {
            command == "hold" || command == "touch";
 }
 
+// A name as the script writes it.
+std::string Written(const std::string& name) {
+    return name.find_first_of(" \t#") == std::string::npos ? "@" + name : "@\"" + name + "\"";
+}
+
 template <class E> void Offset(E& event, engine::Vector2 by) {
     if (event.position) {
         *event.position = *event.position + by;
@@ -135,8 +141,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             const double time = relative ? previous + *written : *written;
             if (time < previous) {
                 ParseError(sourceName, lineNumber, tokens[0].column,
-                     "time " + std::string(tokens[0].text) +
-                         " is earlier than the line before it; times never go back");
+                           "time " + std::string(tokens[0].text) +
+                               " is earlier than the line before it; times never go back");
             }
             Step step;
             step.time = time;
@@ -144,7 +150,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             if (command == "wait") {
                 if (tokens.size() < 3 || !tokens[2].target) {
                     const int column = tokens.size() < 3 ? tokens[1].column + 4 : tokens[2].column;
-                    ParseError(sourceName, lineNumber, column, "wait needs a named object, such as 'wait @NextButton'");
+                    ParseError(sourceName, lineNumber, column,
+                               "wait needs a named object, such as 'wait @NextButton'");
                 }
                 step.kind = Step::Kind::Wait;
                 step.target = tokens[2].name;
@@ -154,7 +161,7 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             const std::size_t expected = step.kind == Step::Kind::Wait ? 3 : 2;
             if (tokens.size() > expected) {
                 ParseError(sourceName, lineNumber, tokens[expected].column,
-                     "unexpected '" + std::string(tokens[expected].text) + "' at the end of the line");
+                           "unexpected '" + std::string(tokens[expected].text) + "' at the end of the line");
             }
             script.steps_.push_back(std::move(step));
             previous = time;
@@ -170,9 +177,10 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
                 continue;
             }
             if (!TakesPosition(command)) {
-                ParseError(sourceName, lineNumber, token.column,
-                     "a named object stands for the position of tap, down, up, move, hold or touch, not of '" +
-                         std::string(command) + "'");
+                ParseError(
+                    sourceName, lineNumber, token.column,
+                    "a named object stands for the position of tap, down, up, move, hold or touch, not of '" +
+                        std::string(command) + "'");
             }
             if (!target.empty()) {
                 ParseError(sourceName, lineNumber, token.column, "one named object per line");
@@ -182,9 +190,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             replacement.resize(std::max(replacement.size(), token.text.size()), ' ');
             engineLine.replace(static_cast<std::size_t>(token.column - 1), token.text.size(), replacement);
         }
-        const engine::InputScript parsed =
-            engine::InputScript::Parse(std::string(static_cast<std::size_t>(lineNumber - 1), '\n') + engineLine,
-                                       sourceName);
+        const engine::InputScript parsed = engine::InputScript::Parse(
+            std::string(static_cast<std::size_t>(lineNumber - 1), '\n') + engineLine, sourceName);
         // Parsed alone, the line's times count from 0: a relative line goes after the previous one, and an
         // absolute one must not go back.
         double base = 0.0;
@@ -194,7 +201,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
             lineTime += previous;
         } else if (lineTime < previous) {
             ParseError(sourceName, lineNumber, tokens[0].column,
-                 "time " + std::string(tokens[0].text) + " is earlier than the line before it; times never go back");
+                       "time " + std::string(tokens[0].text) +
+                           " is earlier than the line before it; times never go back");
         }
         for (const engine::InputScript::Entry& entry : parsed.Entries()) {
             Step step;
@@ -223,7 +231,8 @@ ScriptedInput ScriptedInput::Load(const std::filesystem::path& path) {
 }
 
 void ScriptedInput::Attach(engine::Host& host) {
-    host.Systems().Add(engine::FramePhase::Input, [this] { Frame(); }, kInputOrder);
+    host.Systems().Add(
+        engine::FramePhase::Input, [this] { Frame(); }, kInputOrder);
 }
 
 std::string ScriptedInput::Where(int line) const {
@@ -247,10 +256,11 @@ bool ScriptedInput::Resolve(const Step& step, double now) {
         }
         resolved_[step.line] = target.point;
         engine::Log::Info(Where(step.line) + ": " + (step.kind == Step::Kind::Wait ? "waited for" : "found") +
-                          " @" + step.target + ": " + target.detail);
+                          " " + Written(step.target) + ": " +
+                          (worldObjectWaitedFor ? "'" + step.target + "' is there" : target.detail));
         return true;
     }
-    const std::string what = "@" + step.target;
+    const std::string what = Written(step.target);
     if (target.state == TapTarget::State::NotOnUi) {
         Fail(Where(step.line) + ": cannot tap " + what + ": " + target.detail);
         return false;
@@ -258,8 +268,9 @@ bool ScriptedInput::Resolve(const Step& step, double now) {
     if (!blockedSince_) {
         blockedSince_ = now;
     } else if (now - *blockedSince_ > kMaximumWait) {
-        Fail(Where(step.line) + ": waited " + std::to_string(static_cast<int>(kMaximumWait)) + " s for " + what +
-             ", which is still " + std::string(ScreenTargets::StateName(target.state)) + ": " + target.detail);
+        Fail(Where(step.line) + ": waited " + std::to_string(static_cast<int>(kMaximumWait)) + " s for " +
+             what + ", which is still " + std::string(ScreenTargets::StateName(target.state)) + ": " +
+             target.detail);
     }
     return false;
 }

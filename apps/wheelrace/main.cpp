@@ -113,6 +113,13 @@ CLI::Validator Quiet(CLI::Validator check) {
     return check;
 }
 
+// A number for messages, with a few significant digits.
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
 int UsageError(const std::string& message) {
     std::cerr << "wheelrace: " << message << "\nRun with --help for more information.\n";
     return kExitUsage;
@@ -218,10 +225,11 @@ int main(int argc, char** argv) {
                    "object is there; '+2 quit' ends the run")
         ->type_name("FILE")
         ->check(Quiet(CLI::ExistingFile));
-    auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
-                                  "Play by itself through the screen's buttons: tap the water, buy merges, wheels, "
-                                  "speed and income, go on after a win or a loss; prints a line per level "
-                                  "(headless; windowed: to the log) and a summary");
+    auto* autoplay =
+        cli.add_flag("--autoplay", options.autoplay,
+                     "Play by itself through the screen's buttons: tap the water, buy merges, wheels, "
+                     "speed and income, go on after a win or a loss; prints a line per level "
+                     "(headless; windowed: to the log) and a summary");
     cli.add_option("--levels", options.levels, "With --autoplay: stop after N level ends (won or lost)")
         ->type_name("N")
         ->needs(autoplay)
@@ -339,6 +347,17 @@ int main(int argc, char** argv) {
         backend->Attach(host);
         if (timeScale->count() > 0) {
             engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
+            // Past this, a frame asks for more fixed steps than it may run: physics and everything else on
+            // the fixed step fall behind the frame clock.
+            const double fastest = engine::Time::MaximumFixedTimePerFrame() / host.FrameDelta();
+            if (options.timeScale > fastest) {
+                engine::Log::Warning("--time-scale " + Number(options.timeScale) + ": frames of " +
+                                     Number(host.FrameDelta()) + " s run at most " +
+                                     Number(engine::Time::MaximumFixedTimePerFrame()) +
+                                     " s of fixed steps, so physics and the race run at most " +
+                                     Number(fastest) + " times as fast, while frame-time logic runs " +
+                                     Number(options.timeScale) + " times as fast");
+            }
         }
         if (script) {
             script->Attach(host);

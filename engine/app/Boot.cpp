@@ -96,16 +96,33 @@ void Boot::Start() {
     startedAt_ = std::chrono::steady_clock::now();
     errorsAtStart_ = ErrorCount();
     warningsAtStart_ = Log::Count(LogType::Warning);
+    PhaseTimes::Reset();
     try {
         StartSteps();
+        RecordStartupTimes();
     } catch (const std::exception& error) {
+        RecordStartupTimes();
         Fail(error.what());
         Log::Error(std::string("Start-up stopped: ") + error.what());
         throw;
     }
 }
 
+void Boot::RecordStartupTimes() {
+    report_.startupPhases = PhaseTimes::All();
+    report_.startupSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+}
+
+void Boot::MarkStartupStep(const char* name) {
+    const auto now = std::chrono::steady_clock::now();
+    report_.startupSteps.push_back(
+        PhaseTime{name, std::chrono::duration<double>(now - stepStartedAt_).count(), 1});
+    stepStartedAt_ = now;
+}
+
 void Boot::StartSteps() {
+    stepStartedAt_ = startedAt_;
     if (options_.frameDelta <= 0.0) {
         throw ArgumentOutOfRangeException("The frame length must be positive.", "frameDelta");
     }
@@ -151,14 +168,20 @@ void Boot::StartSteps() {
         options_.onHostCreated(*host_);
     }
 
+    MarkStartupStep("engine");
+
     // 2-4. A boot is a fresh application start: every registered step runs again, once.
     StartupRegistry::Global().ResetRuns();
     report_.stepsAfterModulesLoaded = RunStartupSteps(StartupMoment::AfterModulesLoaded);
+    MarkStartupStep("after modules loaded");
     report_.preloadedAssets = Assets().LoadPreloaded().size();
+    MarkStartupStep("preload");
     report_.stepsBeforeFirstScene = RunStartupSteps(StartupMoment::BeforeFirstScene);
+    MarkStartupStep("before first scene");
 
     // 5-6.
     LoadFirstScene();
+    MarkStartupStep("first scene");
 }
 
 void Boot::LoadFirstScene() {

@@ -16,6 +16,8 @@
 // first scene count as the first frames of the budget.
 #pragma once
 
+#include "engine/app/PhaseTimes.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -70,6 +72,12 @@ struct BootReport {
     std::size_t warningsLogged = 0;
     std::string error; // why start-up stopped; empty when it did not
     int exitCode = 0;
+    // Start-up timing, reported only: the seconds of each step of Start ("engine", "after modules
+    // loaded", "preload", "before first scene", "first scene"), the phases timed inside them
+    // (PhaseTimes: content loading, save loading) and the whole of Start.
+    std::vector<PhaseTime> startupSteps;
+    std::vector<PhaseTime> startupPhases;
+    double startupSeconds = 0.0;
 
     // A few lines for people: what ran, for how long, what was loaded.
     std::string Summary() const;
@@ -103,6 +111,8 @@ public:
 
 private:
     void StartSteps();
+    void MarkStartupStep(const char* name);
+    void RecordStartupTimes();
     void LoadFirstScene();
     void Fail(const std::string& message);
 
@@ -111,6 +121,7 @@ private:
     std::unique_ptr<Host> host_;
     std::filesystem::path previousDataOverride_;
     std::chrono::steady_clock::time_point startedAt_;
+    std::chrono::steady_clock::time_point stepStartedAt_;
     bool openedLogFile_ = false;
     std::size_t errorsAtStart_ = 0;
     std::size_t warningsAtStart_ = 0;

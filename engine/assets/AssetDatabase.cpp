@@ -2,6 +2,7 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/app/Log.h"
+#include "engine/app/PhaseTimes.h"
 #include "engine/core/Serialization.h"
 #include "engine/time/Host.h"
 
@@ -63,7 +64,7 @@ std::string ReadWholeFile(const std::filesystem::path& file, bool& found) {
 Json ParseJson(const std::string& text, const std::string& display) {
     try {
         return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) { // a syntax error, or a number beyond a double's range
         throw ContentError(display + ": malformed JSON: " + ParseErrorText(error));
     }
 }
@@ -78,12 +79,17 @@ std::string DefaultAssetName(const std::string& path) {
     return name;
 }
 
-// Runs a hook; an error that is not already a content error gets the file and object in front.
+// Runs a hook; an error that does not already name a content file (one the hook loaded) gets the file and
+// object in front.
 template <class F> void RunHook(const ContentContext& ctx, const char* hook, F&& f) {
     try {
         f();
-    } catch (const ContentError&) {
-        throw;
+    } catch (const ContentError& error) {
+        const std::string_view root = std::string_view(ctx.File()).substr(0, ctx.File().find('/') + 1);
+        if (std::string_view(error.what()).starts_with(root)) {
+            throw;
+        }
+        ctx.Fail(std::string(hook) + " failed: " + error.what());
     } catch (const std::exception& error) {
         ctx.Fail(std::string(hook) + " failed: " + error.what());
     }
@@ -337,6 +343,7 @@ AssetDatabase::Entry& AssetDatabase::LoadEntry(const std::string& path) {
         return *it->second;
     }
     const bool outermost = session_ == nullptr;
+    const PhaseTimes::Scope timed(PhaseTimes::kContentLoading);
     std::vector<std::string> session;
     if (outermost) {
         session_ = &session;
@@ -413,10 +420,6 @@ void AssetDatabase::ReadFile(Entry& entry) {
     };
 
     std::unique_ptr<DataAsset> main = makeAsset(json, true);
-    if (auto it = guidToPath_.find(main->Guid());
-        it != guidToPath_.end() && it->second != entry.path && entries_.count(it->second) != 0) {
-        ctx.Fail("GUID " + main->Guid() + " is already used by " + DisplayPath(it->second));
-    }
     std::string mainName = DefaultAssetName(entry.path);
     if (auto nameKey = json.find("$name"); nameKey != json.end()) {
         if (!nameKey->is_string() || nameKey->get_ref<const std::string&>().empty()) {
@@ -425,6 +428,11 @@ void AssetDatabase::ReadFile(Entry& entry) {
         mainName = nameKey->get<std::string>();
     }
     main->SetName(mainName);
+    if (const std::string other = OtherFileWithGuid(main->Guid(), entry.path); !other.empty()) {
+        ContentContext::ObjectScope scope(ctx, mainName);
+        ContentContext::FieldScope guidScope(ctx, "$guid");
+        ctx.Fail("GUID " + main->Guid() + " is already used by " + DisplayPath(other));
+    }
     main->path_ = entry.path;
     entry.asset = std::move(main);
     DataAsset& asset = *entry.asset;
@@ -459,6 +467,18 @@ void AssetDatabase::ReadFile(Entry& entry) {
                 }
             }
             std::unique_ptr<DataAsset> made = makeAsset(sub, false);
+            if (!made->Guid().empty()) {
+                // Within a file every object is one identity; a copied sub-asset keeps its GUID otherwise.
+                const DataAsset* same = made->Guid() == asset.Guid() ? &asset : nullptr;
+                for (const DataAsset* other : asset.SubAssets()) {
+                    same = other->Guid() == made->Guid() ? other : same;
+                }
+                if (same != nullptr) {
+                    ContentContext::FieldScope guidScope(ctx, "$guid");
+                    ctx.Fail("GUID " + made->Guid() + " is already used by '" + same->Name() +
+                             "' in this file");
+                }
+            }
             made->SetName(name);
             asset.AddSubAsset(std::move(made));
         }
@@ -527,6 +547,7 @@ void AssetDatabase::UnloadAll() {
     entries_.clear();
     loadOrder_.clear();
     guidToPath_.clear();
+    guidFiles_.clear();
     guidsIndexed_ = false;
 }
 
@@ -565,7 +586,26 @@ std::vector<DataAsset*> AssetDatabase::LoadAll(std::string_view folder) {
     return out;
 }
 
+// Another file with the GUID: a loaded one, or, while the content folder is indexed, any file that has it.
+std::string AssetDatabase::OtherFileWithGuid(const std::string& guid, const std::string& path) const {
+    if (auto it = guidToPath_.find(guid);
+        it != guidToPath_.end() && it->second != path && entries_.count(it->second) != 0) {
+        return it->second;
+    }
+    if (guidsIndexed_) {
+        if (auto files = guidFiles_.find(guid); files != guidFiles_.end()) {
+            for (const std::string& file : files->second) {
+                if (file != path) {
+                    return file;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 void AssetDatabase::IndexGuids() {
+    guidFiles_.clear();
     for (const std::string& path : AssetFilesUnder({})) {
         bool found = false;
         const std::string text = ReadWholeFile(root_ / path, found);
@@ -574,6 +614,7 @@ void AssetDatabase::IndexGuids() {
         if (json.is_object()) {
             if (auto guid = json.find("$guid"); guid != json.end() && guid->is_string()) {
                 guidToPath_.emplace(guid->get<std::string>(), path);
+                guidFiles_[guid->get<std::string>()].push_back(path);
             }
         }
     }
@@ -584,6 +625,11 @@ DataAsset* AssetDatabase::FindByGuid(std::string_view guid) {
     const std::string key(guid);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (auto it = guidToPath_.find(key); it != guidToPath_.end()) {
+            if (const std::string other = OtherFileWithGuid(key, it->second); !other.empty()) {
+                throw ContentError(DisplayPath(it->second) + ": field '$guid': GUID " + key +
+                                   " is also the GUID of " + DisplayPath(other) +
+                                   " (every asset file needs its own)");
+            }
             return &Load(it->second);
         }
         if (guidsIndexed_) {

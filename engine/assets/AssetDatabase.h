@@ -62,7 +62,7 @@ public:
     // Loaded assets only (null when not loaded).
     DataAsset* Find(std::string_view contentPath) const;
     // The main asset with that GUID, loading its file when needed (the content folder is indexed once);
-    // null when no file has it.
+    // null when no file has it. ContentError naming both files when two files have that GUID.
     DataAsset* FindByGuid(std::string_view guid);
 
     // Every asset file (*.asset.json) under a content folder ("" for all), in path order.
@@ -125,12 +125,15 @@ private:
     void ReadFile(Entry& entry);
     void Forget(const std::string& path);
     void IndexGuids();
+    std::string OtherFileWithGuid(const std::string& guid, const std::string& path) const;
     std::vector<std::string> AssetFilesUnder(std::string_view folder) const;
 
     std::filesystem::path root_;
     std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries_;
     std::vector<std::string> loadOrder_;
     std::unordered_map<std::string, std::string> guidToPath_;
+    // Every file of each GUID, as the last look at the content folder found them (valid while indexed).
+    std::unordered_map<std::string, std::vector<std::string>> guidFiles_;
     bool guidsIndexed_ = false;
     // Files loaded by the outermost Load call in progress, undone when it fails.
     std::vector<std::string>* session_ = nullptr;

@@ -59,13 +59,16 @@ public:
     virtual void OnWake() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnFixedUpdate() {}
-    virtual void OnLateUpdate() {}
+    // The default per-frame hooks (update, fixed update, late update, gui) also note that they are the
+    // default, and the passes leave the component out of that hook from then on: most components (renderers,
+    // colliders, texts) have none, and a frame should not visit them. An override does not call them.
+    virtual void OnUpdate() { defaultHooks_ |= kDefaultUpdate; }
+    virtual void OnFixedUpdate() { defaultHooks_ |= kDefaultFixedUpdate; }
+    virtual void OnLateUpdate() { defaultHooks_ |= kDefaultLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
-    virtual void OnGui() {}
+    virtual void OnGui() { defaultHooks_ |= kDefaultGui; }
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
@@ -102,6 +105,12 @@ private:
     bool inPasses_ = true;       // gets pass hooks (Transforms do not)
     bool destroying_ = false;    // destruction begun
     bool destroyHooked_ = false; // OnDestroy delivered
+    // Per-frame hooks found to be the default ones (the passes skip them).
+    static constexpr std::uint8_t kDefaultUpdate = 1;
+    static constexpr std::uint8_t kDefaultFixedUpdate = 2;
+    static constexpr std::uint8_t kDefaultLateUpdate = 4;
+    static constexpr std::uint8_t kDefaultGui = 8;
+    std::uint8_t defaultHooks_ = 0;
 };
 
 } // namespace engine

@@ -212,6 +212,7 @@ void Lifecycle::InsertRunning(Component& component) {
                                          return RunsBefore(a->order_, a->sequence_, b->order_, b->sequence_);
                                      });
     running_.insert(at, &component);
+    ++runningVersion_;
 }
 
 void Lifecycle::RemoveRunning(Component& component) {
@@ -221,6 +222,7 @@ void Lifecycle::RemoveRunning(Component& component) {
                                      });
     if (at != running_.end() && *at == &component) {
         running_.erase(at);
+        ++runningVersion_;
     }
 }
 
@@ -503,8 +505,23 @@ void Lifecycle::RunStartPass() {
 }
 
 void Lifecycle::RunPass(Pass pass) {
+    static constexpr std::uint8_t kDefaultBits[] = {Component::kDefaultFixedUpdate, Component::kDefaultUpdate,
+                                                    Component::kDefaultLateUpdate, Component::kDefaultGui};
+    const auto index = static_cast<std::size_t>(pass);
+    const std::uint8_t defaultBit = kDefaultBits[index];
+    PassList& list = passLists_[index];
+    if (list.stale || list.version != runningVersion_) {
+        list.components.clear();
+        for (Component* component : running_) {
+            if ((component->defaultHooks_ & defaultBit) == 0) {
+                list.components.push_back(component);
+            }
+        }
+        list.version = runningVersion_;
+        list.stale = false;
+    }
     passBuffer_.clear();
-    for (Component* component : running_) {
+    for (Component* component : list.components) {
         passBuffer_.emplace_back(component);
     }
     for (const Ref<Component>& ref : passBuffer_) {
@@ -525,6 +542,11 @@ void Lifecycle::RunPass(Pass pass) {
         case Pass::Gui:
             InvokeHook(component, [component] { component->OnGui(); });
             break;
+        }
+        // A component whose hook turned out to be the default one leaves the list at the next pass.
+        if (const Component* still = ref.Get();
+            still != nullptr && (still->defaultHooks_ & defaultBit) != 0) {
+            list.stale = true;
         }
     }
     passBuffer_.clear();

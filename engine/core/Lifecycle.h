@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -130,7 +131,16 @@ private:
     };
     BatchData batch_;
 
-    std::vector<Component*> running_; // sorted by (order, sequence)
+    std::vector<Component*> running_;  // sorted by (order, sequence)
+    std::uint64_t runningVersion_ = 0; // changes with every insertion into or removal from running_
+    // Per pass, the running components whose hook is not known to be the default one, in running_ order;
+    // rebuilt when running_ changed or a hook turned out to be the default.
+    struct PassList {
+        std::vector<Component*> components;
+        std::uint64_t version = 0;
+        bool stale = true;
+    };
+    std::array<PassList, 4> passLists_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> passBuffer_;  // reused by every pass
     std::vector<Ref<Component>> startBuffer_; // reused by every start pass

@@ -1,6 +1,11 @@
 // File forms of references to engine objects.
 #include "engine/core/RefField.h"
 
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+
+#include <cstddef>
+
 namespace engine::detail {
 
 namespace {
@@ -86,6 +91,19 @@ void CheckReferenceType(Object* object, bool fits, const TypeInfo& expected, Rea
     const std::string want = expected.IsDeclared() ? expected.Name() : CppTypeName(expected.CppType());
     ctx.Fail("the reference points at '" + object->Name() + "', a '" + ObjectTypeLabel(*object) +
              "', not a '" + want + "'");
+}
+
+Object* ComponentOfObject(Object* object, bool (*fits)(Object*)) {
+    const auto* gameObject = dynamic_cast<const GameObject*>(object);
+    if (gameObject == nullptr) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < gameObject->ComponentCount(); ++i) {
+        if (Component* component = gameObject->GetComponentAt(i); fits(component)) {
+            return component;
+        }
+    }
+    return nullptr;
 }
 
 Json WriteObjectReference(const Object* object, WriteContext& ctx) {

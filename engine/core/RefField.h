@@ -17,12 +17,18 @@
 
 namespace engine {
 
+class Component;
+
 namespace detail {
 
 // Resolves the file form of a reference through the context's resolver (null for JSON null).
 Object* ReadObjectReference(const Json& json, ReadContext& ctx);
 // Fails unless `object` is null or an instance of `expected` (judged by `fits`), naming both types.
 void CheckReferenceType(Object* object, bool fits, const TypeInfo& expected, ReadContext& ctx);
+// The first component of `object` that `fits`, when `object` is a game object; else null. A reference to
+// an object read into a component field stands for that component, the way a designer drops an object on
+// a component field: {"id": "player"} fills a Ref<Transform> with the player's transform.
+Object* ComponentOfObject(Object* object, bool (*fits)(Object*));
 Json WriteObjectReference(const Object* object, WriteContext& ctx);
 std::string ObjectTypeLabel(const Object& object);
 
@@ -58,6 +64,12 @@ template <class T> struct FieldAdapter<Ref<T>> {
     static void Read(Ref<T>& value, const Json& json, ReadContext& ctx) {
         Object* object = detail::ReadObjectReference(json, ctx);
         T* typed = object == nullptr ? nullptr : dynamic_cast<T*>(object);
+        // Only for a specific component type: any object's first component (its transform) is never
+        // what a field of the base type means.
+        if (object != nullptr && typed == nullptr && !std::is_same_v<std::remove_cv_t<T>, Component>) {
+            typed = dynamic_cast<T*>(detail::ComponentOfObject(
+                object, [](Object* candidate) { return dynamic_cast<T*>(candidate) != nullptr; }));
+        }
         detail::CheckReferenceType(object, typed != nullptr, TypeRegistry::Of<std::remove_cv_t<T>>(), ctx);
         value = Ref<T>(typed);
     }

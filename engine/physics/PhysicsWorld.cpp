@@ -164,7 +164,8 @@ struct PhysicsWorld::Impl {
         ColliderSlot* trigger;
         ColliderSlot* other;
     };
-    std::vector<Contact> found; // reused by every scan
+    std::vector<Contact> found;              // reused by every scan
+    std::vector<std::uint64_t> touchingNext; // reused by every scan: becomes `touching`
     struct Enter {
         Ref<Collider> trigger;
         Ref<Collider> other;
@@ -704,15 +705,15 @@ struct PhysicsWorld::Impl {
         found.erase(std::unique(found.begin(), found.end(),
                                 [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                     found.end());
-        std::vector<std::uint64_t> now;
-        now.reserve(found.size());
+        std::vector<std::uint64_t>& now = touchingNext;
+        now.clear();
         for (const Contact& contact : found) {
             now.push_back(contact.key);
             if (!std::binary_search(touching.begin(), touching.end(), contact.key)) {
                 entered.push_back({contact.trigger->ref, contact.other->ref});
             }
         }
-        touching = std::move(now);
+        touching.swap(now);
     }
 
     void Step(float seconds) {

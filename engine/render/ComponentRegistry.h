@@ -6,25 +6,42 @@
 #include "engine/core/Ref.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
 
 template <class T> class ComponentRegistry {
 public:
-    // Adding a component twice keeps one entry.
+    // Adding a component twice keeps one entry. Adding and removing take constant time: a level has
+    // thousands of renderers, and every clone (a rival, a road piece) adds and later removes its own.
     void Add(T& component) {
-        if (!Contains(component)) {
-            items_.push_back(Ref<T>(&component));
+        if (Contains(component)) {
+            return;
+        }
+        positions_[&component] = items_.size();
+        items_.push_back(Ref<T>(&component));
+    }
+    // Leaves a hole that keeps the others' order; holes go when there are as many as live entries.
+    void Remove(const T& component) {
+        const auto found = positions_.find(&component);
+        if (found == positions_.end()) {
+            return;
+        }
+        if (items_[found->second].Get() == &component) {
+            items_[found->second].Reset();
+            ++holes_;
+        }
+        positions_.erase(found);
+        if (holes_ * 2 > items_.size()) {
+            Compact();
         }
     }
-    void Remove(const T& component) {
-        std::erase_if(items_,
-                      [&](const Ref<T>& ref) { return ref.Get() == nullptr || ref.Get() == &component; });
-    }
     bool Contains(const T& component) const {
-        return std::any_of(items_.begin(), items_.end(),
-                           [&](const Ref<T>& ref) { return ref.Get() == &component; });
+        const auto found = positions_.find(&component);
+        // An entry of a component destroyed without being removed may share the address of a new one.
+        return found != positions_.end() && items_[found->second].Get() == &component;
     }
 
     // The live components in the order they were enabled. A copy, so a walk may enable, disable or destroy
@@ -69,7 +86,19 @@ public:
     }
 
 private:
-    std::vector<Ref<T>> items_;
+    // Drops the holes and the entries of destroyed components, keeping the order.
+    void Compact() {
+        std::erase_if(items_, [](const Ref<T>& ref) { return ref.Get() == nullptr; });
+        positions_.clear();
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            positions_[items_[i].Get()] = i;
+        }
+        holes_ = 0;
+    }
+
+    std::vector<Ref<T>> items_; // in enable order; an empty reference is a hole
+    std::unordered_map<const T*, std::size_t> positions_;
+    std::size_t holes_ = 0;
 };
 
 } // namespace engine

@@ -13,7 +13,11 @@ MeshRenderer::MeshRenderer() = default;
 MeshRenderer::~MeshRenderer() = default;
 
 const Mesh* MeshRenderer::RenderedMesh() const {
-    const MeshFilter* filter = GetGameObject()->GetComponent<MeshFilter>();
+    const MeshFilter* filter = filter_.Get();
+    if (filter == nullptr) {
+        filter = GetGameObject()->GetComponent<MeshFilter>();
+        filter_ = filter;
+    }
     return filter != nullptr ? filter->SharedMesh() : nullptr;
 }
 

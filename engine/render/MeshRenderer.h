@@ -1,10 +1,13 @@
 // MeshRenderer: draws the mesh of the MeshFilter on its object with its materials.
 #pragma once
 
+#include "engine/core/Ref.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+class MeshFilter;
 
 class MeshRenderer : public Renderer {
 public:
@@ -16,6 +19,9 @@ public:
 
 private:
     QV_REFLECT();
+
+    // The filter found last: renderers are drawn every frame, and a component stays on its object.
+    mutable Ref<const MeshFilter> filter_;
 };
 
 } // namespace engine

@@ -103,7 +103,7 @@ Json ReadContentFile(std::string_view contentPath) {
     try {
         // Comments are allowed, as in every content file.
         return Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) { // a syntax error, or a number beyond a double's range
         // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest says where and what.
         std::string what = error.what();
         if (const std::size_t close = what.find("] ");

@@ -3,6 +3,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/app/Log.h"
+#include "engine/app/PhaseTimes.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Errors.h"
@@ -123,10 +124,12 @@ struct SceneManagerState {
         mergedPrevious.reset();
         std::string error;
         try {
-            const Json file = ReadContentFile(pending.path);
-            ObjectTreeReader::PreloadTemplates(file);
             CreationBatch batch;
             {
+                // Reading the file and making its objects; waking them (the commit) is the game's.
+                const PhaseTimes::Scope timed(PhaseTimes::kContentLoading);
+                const Json file = ReadContentFile(pending.path);
+                ObjectTreeReader::PreloadTemplates(file);
                 ObjectTreeReader reader(pending.path);
                 reader.ReadScene(file, scene);
             }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -118,10 +119,19 @@ Host::Host(ClockKind clock) : clock_(clock), previous_(currentHost) {
     }
 }
 
+std::size_t Host::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Host::~Host() {
     InvokeHook(nullptr, [this] { Shutdown(); });
     while (!services_.empty()) {
+        // Out of the lookup before it goes, as the others stay reachable while it is destroyed.
+        ServiceEntry entry = std::move(services_.back());
         services_.pop_back();
+        serviceSlots_[entry.slot] = nullptr;
+        entry.holder.reset();
     }
     world_.reset();
     if (currentHost == this) {

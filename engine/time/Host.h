@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -104,22 +103,28 @@ public:
 
     // Per-host state of an engine module (its physics world, its input state): made on first use,
     // destroyed with the host after every object, in reverse order of creation.
+    // Looked up through a slot number per type, not by comparing type names: engine code asks for its
+    // service several times per object and frame.
     template <typename T> T& Service() {
         if (T* existing = FindService<T>()) {
             return *existing;
         }
+        const std::size_t slot = ServiceSlot<T>();
         auto holder = std::make_unique<ServiceHolder<T>>();
         T& value = holder->value;
-        services_.push_back({typeid(T), std::move(holder)});
+        if (serviceSlots_.size() <= slot) {
+            serviceSlots_.resize(slot + 1, nullptr);
+        }
+        serviceSlots_[slot] = holder.get();
+        services_.push_back({slot, std::move(holder)});
         return value;
     }
     template <typename T> T* FindService() {
-        for (auto& entry : services_) {
-            if (entry.type == typeid(T)) {
-                return &static_cast<ServiceHolder<T>*>(entry.holder.get())->value;
-            }
+        const std::size_t slot = ServiceSlot<T>();
+        if (slot >= serviceSlots_.size() || serviceSlots_[slot] == nullptr) {
+            return nullptr;
         }
-        return nullptr;
+        return &static_cast<ServiceHolder<T>*>(serviceSlots_[slot])->value;
     }
     // Runs for every Host made from now on, right after its construction (engine modules register their
     // systems this way, from a static initialiser). The id removes it again.
@@ -142,16 +147,23 @@ private:
     };
     template <typename T> struct ServiceHolder final : ServiceBase { T value; };
     struct ServiceEntry {
-        std::type_index type;
+        std::size_t slot;
         std::unique_ptr<ServiceBase> holder;
     };
+    // One number per service type, the same for every Host, given on first use.
+    static std::size_t NextServiceSlot();
+    template <typename T> static std::size_t ServiceSlot() {
+        static const std::size_t slot = NextServiceSlot();
+        return slot;
+    }
 
     void RunFixedSteps();
 
     ClockKind clock_;
     std::unique_ptr<World> world_;
     HostSystems systems_;
-    std::vector<ServiceEntry> services_;
+    std::vector<ServiceEntry> services_;     // in order of creation
+    std::vector<ServiceBase*> serviceSlots_; // by slot; null: not made
     double frameDelta_ = 1.0 / 60.0;
     std::int64_t lastFrameTicks_ = -1;
     Host* previous_ = nullptr;

@@ -135,22 +135,37 @@ void Canvas::UpdateCanvas() {
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> roots;
+    RootCanvases(roots);
+    return roots;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     if (auto* ui = detail::UiWorld::TryCurrent()) {
         for (const Ref<Canvas>& ref : ui->canvases) {
             Canvas* canvas = ref.Get();
             if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) {
-                roots.push_back(canvas);
+                out.push_back(canvas);
             }
         }
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortOrder() < b->SortOrder(); });
-    return roots;
+    // Stable, in place (a stable sort would take a buffer): a screen has a handful of root canvases.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* const moving = out[i];
+        std::size_t j = i;
+        for (; j > 0 && moving->SortOrder() < out[j - 1]->SortOrder(); --j) {
+            out[j] = out[j - 1];
+        }
+        out[j] = moving;
+    }
 }
 
 void Canvas::UpdateAll() {
-    for (Canvas* canvas : RootCanvases()) {
-        canvas->UpdateCanvas();
+    // Reused from frame to frame (destruction waits for the end of the frame, so the list stays valid).
+    static thread_local std::vector<Canvas*> roots;
+    RootCanvases(roots);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        roots[i]->UpdateCanvas();
     }
 }
 

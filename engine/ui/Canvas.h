@@ -63,6 +63,8 @@ public:
 
     // The enabled root canvases in draw order (bottom first).
     static std::vector<Canvas*> RootCanvases();
+    // The same into a buffer the caller reuses (cleared first): the event system asks every frame.
+    static void RootCanvases(std::vector<Canvas*>& out);
     // Updates every enabled root canvas.
     static void UpdateAll();
 

@@ -60,7 +60,10 @@ void CanvasDrawList::Append(Canvas& canvas, std::vector<CanvasDrawItem>& out) {
 
 void CanvasDrawList::Build(std::vector<CanvasDrawItem>& out) {
     out.clear();
-    for (Canvas* canvas : Canvas::RootCanvases()) {
+    // Reused: the event system builds the list every frame for its hit tests.
+    static thread_local std::vector<Canvas*> roots;
+    Canvas::RootCanvases(roots);
+    for (Canvas* canvas : roots) {
         Append(*canvas, out);
     }
 }

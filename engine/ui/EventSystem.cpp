@@ -32,6 +32,9 @@ struct RoutingState {
     PointerEventData pointer;
     std::vector<Ref<GameObject>> hovered; // objects that got enter and not yet exit, nearest first
     std::vector<CanvasDrawItem> items;    // reused draw list
+    // Reused by UpdateHover every frame: the target's chain and the hovered list it started from.
+    std::vector<Ref<GameObject>> chain;
+    std::vector<Ref<GameObject>> previous;
     Ref<GameObject> lastPress;
     bool positionKnown = false;
     bool overUi = false;
@@ -121,12 +124,14 @@ bool Contains(const std::vector<Ref<GameObject>>& list, const Ref<GameObject>& o
 // Exit for the hovered objects the new target is not under, then enter for the new target and its
 // ancestors that were not hovered yet, nearest first both times.
 void UpdateHover(RoutingState& state, const Ref<GameObject>& target) {
-    std::vector<Ref<GameObject>> chain;
+    std::vector<Ref<GameObject>>& chain = state.chain;
+    chain.clear();
     for (Transform* at = target ? target->GetTransform() : nullptr; at != nullptr; at = at->Parent()) {
         chain.emplace_back(at->GetGameObject());
     }
     PointerEventData& pointer = state.pointer;
-    const std::vector<Ref<GameObject>> previous = state.hovered;
+    std::vector<Ref<GameObject>>& previous = state.previous;
+    previous.assign(state.hovered.begin(), state.hovered.end());
     for (const Ref<GameObject>& object : previous) {
         if (!Contains(chain, object)) {
             std::erase(state.hovered, object);
@@ -207,7 +212,9 @@ void RefreshSelectables() {
         return;
     }
     std::erase_if(ui->selectables, [](const Ref<Selectable>& ref) { return !ref; });
-    const std::vector<Ref<Selectable>> selectables = ui->selectables;
+    // A copy, as a visual update may add or remove selectables; reused from frame to frame.
+    static thread_local std::vector<Ref<Selectable>> selectables;
+    selectables.assign(ui->selectables.begin(), ui->selectables.end());
     for (const Ref<Selectable>& ref : selectables) {
         if (Selectable* selectable = ref.Get()) {
             InvokeHook(selectable, [selectable] { selectable->UpdateVisualState(); });

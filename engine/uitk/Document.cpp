@@ -89,6 +89,12 @@ void Document::FitToScreen() {
 
 std::vector<Document*> Document::ActiveDocuments() {
     std::vector<Document*> out;
+    ActiveDocuments(out);
+    return out;
+}
+
+void Document::ActiveDocuments(std::vector<Document*>& out) {
+    out.clear();
     if (DocumentRegistry* registry = TryRegistry()) {
         std::erase_if(registry->documents, [](const Ref<Document>& d) { return !d; });
         for (const Ref<Document>& ref : registry->documents) {
@@ -97,9 +103,15 @@ std::vector<Document*> Document::ActiveDocuments() {
             }
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Document* a, const Document* b) { return a->SortOrder() < b->SortOrder(); });
-    return out;
+    // Stable, in place (a stable sort would take a buffer): a screen shows a handful of documents.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Document* const moving = out[i];
+        std::size_t j = i;
+        for (; j > 0 && moving->SortOrder() < out[j - 1]->SortOrder(); --j) {
+            out[j] = out[j - 1];
+        }
+        out[j] = moving;
+    }
 }
 
 void Document::OnEnable() {

@@ -61,6 +61,8 @@ public:
     // The enabled documents of the running engine in draw order: lowest sort order first, then in the
     // order they were enabled.
     static std::vector<Document*> ActiveDocuments();
+    // The same into a buffer the caller reuses (cleared first): the element input asks every frame.
+    static void ActiveDocuments(std::vector<Document*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

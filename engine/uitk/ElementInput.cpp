@@ -69,7 +69,10 @@ void ElementInput::Process() {
         return;
     }
     RoutingState& state = StateOf(*host);
-    const std::vector<Document*> documents = Document::ActiveDocuments();
+    // Reused from frame to frame; the walk below goes over this frame's list whatever the documents do.
+    static thread_local std::vector<Document*> active;
+    Document::ActiveDocuments(active);
+    const std::vector<Document*>& documents = active;
     const double now = Time::UnscaledTimeSinceStartAsDouble();
     for (Document* document : documents) {
         document->FitToScreen();

@@ -5,13 +5,46 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace quorvel::Saving::Runtime {
 namespace {
 
 std::optional<std::size_t> injectedFailure;
+
+// The files this process wrote (and flushed) last, by path: the inode the rename left there.
+std::unordered_map<std::string, ino_t>& Written() {
+    static std::unordered_map<std::string, ino_t> written;
+    return written;
+}
+
+// The file is the one this process wrote and flushed, and it holds these bytes.
+bool HoldsAlready(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const auto found = Written().find(path.string());
+    struct stat info {};
+    if (found == Written().end() || ::stat(path.c_str(), &info) != 0 || info.st_ino != found->second ||
+        static_cast<std::size_t>(info.st_size) != bytes.size()) {
+        return false;
+    }
+    try {
+        const std::vector<std::uint8_t> held = SafeFile::Read(path);
+        return std::equal(bytes.begin(), bytes.end(), held.begin(), held.end());
+    } catch (const SaveIOError&) {
+        return false;
+    }
+}
+
+void Remember(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        Written()[path.string()] = info.st_ino;
+    } else {
+        Written().erase(path.string());
+    }
+}
 
 std::string Reason(int error) {
     return std::strerror(error);
@@ -73,6 +106,10 @@ std::filesystem::path SafeFile::TemporaryPathOf(const std::filesystem::path& pat
 }
 
 void SafeFile::Write(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    // An injected failure is for a write that happens.
+    if (!injectedFailure && HoldsAlready(path, bytes)) {
+        return;
+    }
     const std::filesystem::path temporary = TemporaryPathOf(path);
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (file.Get() < 0)
@@ -92,6 +129,7 @@ void SafeFile::Write(const std::filesystem::path& path, std::span<const std::uin
         throw;
     }
     SyncFolder(path.parent_path());
+    Remember(path);
 }
 
 std::vector<std::uint8_t> SafeFile::Read(const std::filesystem::path& path) {

@@ -2,6 +2,9 @@
 // temporary file in the same folder, which is flushed to disk and then renamed over the old file in one
 // step, so the previous save survives any failure or crash (the folder is flushed too, so the rename
 // itself is durable). A failure is still passed on, as a SaveIOError naming the file and the reason.
+// A write of the bytes a file holds already, when it is the file this process last wrote and flushed
+// there, is left out: the two flushes to disk are what a save costs most, and the game saves after every
+// purchase with most files unchanged.
 #pragma once
 
 #include "engine/core/Errors.h"

@@ -114,6 +114,62 @@ std::string Hex(unsigned value) {
     return text;
 }
 
+// The length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it does not start with one;
+// `valid` gets the length of its longest well-formed prefix (what one replacement character stands for).
+std::size_t Utf8Sequence(std::string_view text, std::size_t& valid) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    const std::uint8_t lead = byte(0);
+    valid = 1;
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80; // the range of the second byte, which the lead narrows
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing beyond U+10FFFF
+    } else
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size())
+            return 0;
+        const std::uint8_t next = byte(i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+        valid = i + 1;
+    }
+    return length;
+}
+
+// Text as the program keeps it: UTF-8. A file may hold any bytes; each ill-formed sequence becomes U+FFFD,
+// as the reference reader's decoder makes it, so that no text the game shows or writes out is broken.
+std::string Utf8Text(std::string_view bytes) {
+    std::size_t valid = 0;
+    std::size_t i = 0;
+    for (std::size_t length = 0; i < bytes.size() && (length = Utf8Sequence(bytes.substr(i), valid)) != 0;)
+        i += length;
+    if (i == bytes.size())
+        return std::string(bytes);
+    std::string text(bytes.substr(0, i));
+    while (i < bytes.size()) {
+        if (const std::size_t length = Utf8Sequence(bytes.substr(i), valid); length != 0) {
+            text.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            text.append("\xEF\xBF\xBD");
+            i += valid;
+        }
+    }
+    return text;
+}
+
 std::string RecordName(std::uint8_t wire) {
     return wire <= 17 ? Nrbf::ToString(static_cast<RecordType>(wire)) : "an unknown record type " + Hex(wire);
 }
@@ -263,7 +319,7 @@ public:
         if (object == nullptr || object->kind == Obj::Undefined)
             Fail("the root object id " + std::to_string(rootId) + " is not defined in the stream", 1);
         if (object->kind == Obj::String)
-            root = engine::Boxed(std::string(Text(object->a, object->b)));
+            root = engine::Boxed(TextValue(object->a, object->b));
         else
             root = BoxedOf(object->a);
         ResolveFixups();
@@ -373,6 +429,10 @@ private:
 
     std::string_view Text(std::uint32_t offset, std::uint32_t length) const {
         return {reinterpret_cast<const char*>(bytes_.data() + offset), length};
+    }
+    // A string record's text as a value of the graph (names and keys of the format are compared as bytes).
+    std::string TextValue(std::uint32_t offset, std::uint32_t length) const {
+        return Utf8Text(Text(offset, length));
     }
 
     std::string_view StringView(std::string_view what) {
@@ -689,7 +749,7 @@ private:
     void AssignString(const Slot& slot, std::string* target, std::string_view what, bool nullAllowed) {
         switch (slot.tag) {
         case Tag::Str:
-            target->assign(Text(slot.a, slot.b));
+            target->assign(TextValue(slot.a, slot.b));
             return;
         case Tag::Null:
             if (nullAllowed) {
@@ -706,7 +766,7 @@ private:
             if (object->kind != Obj::String)
                 Fail(std::string(what) + " refers to " + DescribeVal(values_[object->a]) + ", not a text",
                      slot.at);
-            target->assign(Text(object->a, object->b));
+            target->assign(TextValue(object->a, object->b));
             return;
         }
         default:
@@ -723,7 +783,7 @@ private:
             *target = ToBoxed(slot.prim, slot.at);
             return;
         case Tag::Str:
-            *target = engine::Boxed(std::string(Text(slot.a, slot.b)));
+            *target = engine::Boxed(TextValue(slot.a, slot.b));
             return;
         case Tag::Val:
             *target = BoxedOf(slot.a);
@@ -736,7 +796,7 @@ private:
                 return;
             }
             if (object->kind == Obj::String) {
-                *target = engine::Boxed(std::string(Text(object->a, object->b)));
+                *target = engine::Boxed(TextValue(object->a, object->b));
                 return;
             }
             *target = BoxedOf(object->a);
@@ -1497,7 +1557,7 @@ private:
         const std::int32_t id = Little<std::int32_t>("a BinaryObjectString");
         const auto [offset, length] = StringBytes("a string");
         DefineString(id, offset, length, at);
-        target->assign(Text(offset, length));
+        target->assign(TextValue(offset, length));
         return true;
     }
 
@@ -1528,7 +1588,7 @@ private:
                 const Obj& object = Resolve(fixup);
                 auto* target = static_cast<engine::Boxed*>(fixup.target);
                 if (object.kind == Obj::String)
-                    *target = engine::Boxed(std::string(Text(object.a, object.b)));
+                    *target = engine::Boxed(TextValue(object.a, object.b));
                 else {
                     *target = BoxedOf(object.a);
                     Edge(fixup.owner, object.a);
@@ -1537,7 +1597,7 @@ private:
                 const Obj& object = Resolve(fixup);
                 if (object.kind != Obj::String)
                     Fail("a text refers to " + DescribeVal(values_[object.a]), fixup.at);
-                static_cast<std::string*>(fixup.target)->assign(Text(object.a, object.b));
+                static_cast<std::string*>(fixup.target)->assign(TextValue(object.a, object.b));
             }
         }
         for (Fixup& fixup : fixups_)

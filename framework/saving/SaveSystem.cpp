@@ -2,6 +2,7 @@
 // the keeping aside of damaged files.
 #include "framework/saving/SaveSystem.h"
 
+#include "engine/app/PhaseTimes.h"
 #include "engine/core/GameObject.h"
 #include "framework/saving/SafeFile.h"
 #include "framework/saving/SaveID.h"
@@ -196,6 +197,7 @@ void SaveSystem::Report() {
 void SaveSystem::LoadAll() {
     if (!_enabled)
         return;
+    const engine::PhaseTimes::Scope timed(engine::PhaseTimes::kSaveLoading);
     _stringBuilder.str("");
     _stringBuilder << "Next Saves is loaded: \n";
     for (SaveableBase* saveable : GetTopLevelSaves()) {

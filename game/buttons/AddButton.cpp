@@ -1,4 +1,4 @@
-// AddButton: the purchase, the price and the availability picture.
+// AddButton: the price, the wiring and the declared fields.
 #include "game/buttons/AddButton.h"
 
 QV_TYPE(Game::Scripts::AddButton, "Game.Scripts.AddButton")
@@ -9,14 +9,6 @@ QV_TYPE(Game::Scripts::AddButton, "Game.Scripts.AddButton")
 
 namespace Game::Scripts {
 
-void AddButton::OnClick() {
-    CheckWiring();
-    if (!_isPossibleToAdd.Value() || !TryBuy()) {
-        return;
-    }
-    _addWheel.Invoke();
-}
-
 std::int32_t AddButton::GetPrice() const {
     return PriceFrom(Data().AddPrice, Data().AddPriceMaxLevel);
 }
@@ -25,32 +17,6 @@ void AddButton::CheckWiring() const {
     GenericButton::CheckWiring();
     RequireMember(_addWheel, "_addWheel");
     RequireMember(_isPossibleToAdd, "_isPossibleToAdd");
-}
-
-void AddButton::Subscribe() {
-    GenericButton::Subscribe();
-    _isPossibleToAdd.ValueChanged().Add(this, &AddButton::OnAvailabilityChanged);
-}
-
-void AddButton::Unsubscribe() {
-    GenericButton::Unsubscribe();
-    if (_isPossibleToAdd.HasReference()) {
-        _isPossibleToAdd.ValueChanged().Remove(this, &AddButton::OnAvailabilityChanged);
-    }
-}
-
-void AddButton::ApplyCurrentValues() {
-    const bool available = _isPossibleToAdd.Value();
-    OnAvailabilityChanged(available, available);
-    GenericButton::ApplyCurrentValues();
-}
-
-void AddButton::OnMoneyChanged(std::int32_t, std::int32_t newValue) {
-    ShowMoneyWhileAvailable(_isPossibleToAdd.Value(), newValue);
-}
-
-void AddButton::OnAvailabilityChanged(bool, bool newValue) {
-    ShowAvailability(newValue, _tutorialText.Get());
 }
 
 } // namespace Game::Scripts

@@ -1,4 +1,4 @@
-// IncomeButton: the purchase, the price, the booster and the released icon.
+// IncomeButton: the price, the wiring, the released icon and the declared fields.
 #include "game/buttons/IncomeButton.h"
 
 #include "engine/core/Instantiate.h"
@@ -12,24 +12,8 @@ QV_TYPE(Game::Scripts::IncomeButton, "Game.Scripts.IncomeButton")
 
 namespace Game::Scripts {
 
-void IncomeButton::OnClick() {
-    CheckWiring();
-    if (!TryBuy()) {
-        return;
-    }
-    SetBooster();
-    if (_incomeButton.HasReference()) {
-        _incomeButton.Invoke();
-    }
-    ReleaseIcon();
-}
-
 std::int32_t IncomeButton::GetPrice() const {
-    return PriceFrom(Data().IncomePrice, Data().IncomeMaxLevel);
-}
-
-void IncomeButton::SetBooster() {
-    _incomeBooster.SetValue(static_cast<double>(CurveAt(Data().IncomeBooster, Data().IncomeMaxLevel)));
+    return PriceFrom(Data().IncomePrice, MaxLevel());
 }
 
 void IncomeButton::CheckWiring() const {
@@ -39,11 +23,7 @@ void IncomeButton::CheckWiring() const {
     RequireObject(static_cast<bool>(_incomeParticle), "_incomeParticle");
 }
 
-void IncomeButton::OnMoneyChanged(std::int32_t, std::int32_t newValue) {
-    ShowMoney(newValue);
-}
-
-void IncomeButton::ReleaseIcon() {
+void IncomeButton::AfterPurchase() {
     // The event above may have destroyed the template's owner; the check before paying does not cover it.
     const IncomeParticle* original = _incomeParticle.Get();
     if (original == nullptr) {

@@ -1,4 +1,4 @@
-// SpeedButton: the purchase, the price and the booster.
+// SpeedButton: the price, the wiring and the declared fields.
 #include "game/buttons/SpeedButton.h"
 
 QV_TYPE(Game::Scripts::SpeedButton, "Game.Scripts.SpeedButton")
@@ -8,32 +8,13 @@ QV_TYPE(Game::Scripts::SpeedButton, "Game.Scripts.SpeedButton")
 
 namespace Game::Scripts {
 
-void SpeedButton::OnClick() {
-    CheckWiring();
-    if (!TryBuy()) {
-        return;
-    }
-    SetBooster();
-    if (_speedButton.HasReference()) {
-        _speedButton.Invoke();
-    }
-}
-
 std::int32_t SpeedButton::GetPrice() const {
-    return PriceFrom(Data().SpeedPrice, Data().SpeedMaxLevel);
-}
-
-void SpeedButton::SetBooster() {
-    _speedBooster.SetValue(static_cast<double>(CurveAt(Data().SpeedBooster, Data().SpeedMaxLevel)));
+    return PriceFrom(Data().SpeedPrice, MaxLevel());
 }
 
 void SpeedButton::CheckWiring() const {
     GenericButton::CheckWiring();
     RequireMember(_speedBooster, "_speedBooster");
-}
-
-void SpeedButton::OnMoneyChanged(std::int32_t, std::int32_t newValue) {
-    ShowMoney(newValue);
 }
 
 } // namespace Game::Scripts

@@ -21,12 +21,11 @@ QV_TYPE(Game::Scripts::LevelProgress, "Game.Scripts.LevelProgress")
 namespace Game::Scripts {
 
 void LevelProgress::OnEnable() {
-    const bool hasSlider = FieldCheck::Require(_slider, *this, "_slider");
-    const bool hasMax = FieldCheck::Require(_enemyMaxCount, *this, "_enemyMaxCount");
+    FieldCheck::Require(_slider, *this, "_slider");
     FieldCheck::Require(_numberText, *this, "_numberText");
-    if (hasSlider && hasMax) {
-        _slider->SetMaxValue(static_cast<float>(_enemyMaxCount.Value()));
-        _slider->SetMinValue(1.0f);
+    if (FieldCheck::Require(_enemyMaxCount, *this, "_enemyMaxCount")) {
+        _enemyMaxCount.ValueChanged().Add(this, &LevelProgress::OnEnemyMaxCountChanged);
+        SetRange();
     }
     if (FieldCheck::Require(_playerNumber, *this, "_playerNumber")) {
         _playerNumber.ValueChanged().Add(this, &LevelProgress::OnPlayerNumberChanged);
@@ -37,8 +36,26 @@ void LevelProgress::OnEnable() {
 void LevelProgress::OnDisable() {
     _sliderTween.Kill();
     _handleTween.Kill();
+    if (_enemyMaxCount.HasReference()) {
+        _enemyMaxCount.ValueChanged().Remove(this, &LevelProgress::OnEnemyMaxCountChanged);
+    }
     if (_playerNumber.HasReference()) {
         _playerNumber.ValueChanged().Remove(this, &LevelProgress::OnPlayerNumberChanged);
+    }
+}
+
+void LevelProgress::OnEnemyMaxCountChanged(std::int32_t, std::int32_t) {
+    SetRange();
+    // The same position means another share of the new range.
+    if (_playerNumber.HasReference()) {
+        Apply(_playerNumber.Value());
+    }
+}
+
+void LevelProgress::SetRange() {
+    if (engine::Slider* slider = _slider.Get()) {
+        slider->SetMaxValue(static_cast<float>(_enemyMaxCount.Value()));
+        slider->SetMinValue(1.0f);
     }
 }
 

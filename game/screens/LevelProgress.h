@@ -1,6 +1,7 @@
 // LevelProgress: the race progress bar. The slider runs from 1 to the number of race positions and
 // fills as the player moves up (position p shows EnemyMaxCount - p); each change slides the bar, pulses
-// the slider's handle and writes the position as "{0}th".
+// the slider's handle and writes the position as "{0}th". The interface stays loaded across levels, so the
+// range follows EnemyMaxCount while enabled: a new level's count moves the maximum and the bar with it.
 //
 // File form:
 //
@@ -31,6 +32,8 @@ public:
 
 private:
     void OnPlayerNumberChanged(std::int32_t oldValue, std::int32_t newValue);
+    void OnEnemyMaxCountChanged(std::int32_t oldValue, std::int32_t newValue);
+    void SetRange();
     void Apply(std::int32_t playerNumber);
 
     engine::Ref<engine::Slider> _slider;

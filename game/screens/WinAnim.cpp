@@ -1,11 +1,5 @@
-// WinAnim: the remembered layout, the reset and the entrance sequence of the win panel.
+// WinAnim: the win panel's declared fields and its parts of the entrance.
 #include "game/screens/WinAnim.h"
-
-#include "engine/app/Screen.h"
-#include "engine/core/Transform.h"
-#include "game/screens/FieldCheck.h"
-#include "platform/anim/Tweens.h"
-#include "platform/anim/UiTweens.h"
 
 QV_TYPE(Game::Scripts::WinAnim, "Game.Scripts.WinAnim")
     .Base<engine::Component>()
@@ -26,73 +20,17 @@ QV_TYPE(Game::Scripts::WinAnim, "Game.Scripts.WinAnim")
 
 namespace Game::Scripts {
 
-namespace anim = platform::anim;
-
-namespace {
-// The slide offsets are authored for a screen of this width.
-constexpr float kAuthoredScreenWidth = 1080.0f;
-} // namespace
-
-bool WinAnim::HasParts() const {
-    // Every check runs, so that one log names every missing part.
-    const bool background = FieldCheck::Require(_winBG, *this, "_winBG");
-    const bool button = FieldCheck::Require(_button, *this, "_button");
-    const bool rate = FieldCheck::Require(_rateBG, *this, "_rateBG");
-    const bool money = FieldCheck::Require(_money, *this, "_money");
-    return background && button && rate && money;
-}
-
-void WinAnim::OnEnable() {
-    if (!HasParts()) {
-        return;
-    }
-    if (!_wasStart) {
-        Remember();
-        _wasStart = true;
-    }
-    Reset();
-    if (_winSeq.IsActive()) {
-        return;
-    }
-    engine::Transform* button = _button->GetTransform();
-    _winSeq = anim::CreateSequence()
-                  .Append(anim::Fade(_winBG.Get(), _alphaBG, _timeToShowWinBG))
-                  .Join(anim::Move(button, _buttonEndPos, _timeToShowButton))
-                  // Already at this scale: the step holds the picture for its time.
-                  .Append(anim::Scale(button, _buttonStartScale, _timeToScaleButton))
-                  .Join(anim::Move(_rateBG->GetTransform(), _rateEndPos, _timeToShowRate))
-                  .Append(anim::Scale(_money->GetTransform(), _moneyStartScale, _timeToScaleMoney))
-                  .SetEase(anim::Ease::Linear)
-                  .OnComplete([this] { _winSeq = anim::Sequence(); })
-                  .SetLink(this);
-}
-
-void WinAnim::OnDisable() {
-    _winSeq.Kill();
-    _winSeq = anim::Sequence();
-    // Parts destroyed since (a scene unloading) are left alone.
-    if (_wasStart && _winBG && _button && _rateBG && _money) {
-        Reset();
-    }
-}
-
-void WinAnim::Remember() {
-    const float width = static_cast<float>(engine::Screen::Width());
-    _buttonEndPos = _button->GetTransform()->Position();
-    _buttonStartPos =
-        _buttonEndPos + engine::Vector3::Right() * (_xOffsetButton * width / kAuthoredScreenWidth);
-    _rateEndPos = _rateBG->GetTransform()->Position();
-    _rateStartPos = _rateEndPos + engine::Vector3::Left() * (_xOffsetRate * width / kAuthoredScreenWidth);
-    _moneyStartScale = _money->GetTransform()->LocalScale();
-}
-
-void WinAnim::Reset() {
-    _money->GetTransform()->SetLocalScale(_moneyStartScale);
-    _rateBG->GetTransform()->SetPosition(_rateStartPos);
-    engine::Transform* button = _button->GetTransform();
-    button->SetPosition(_buttonStartPos);
-    button->SetLocalScale(_buttonStartScale);
-    _winBG->SetColor(_withoutA);
+EndPanelAnim::Parts WinAnim::PanelParts() const {
+    // The money keeps its scale: its step holds the finished picture.
+    return {.background = _winBG,
+            .backgroundField = "_winBG",
+            .timeToShowBackground = _timeToShowWinBG,
+            .rate = _rateBG,
+            .rateField = "_rateBG",
+            .last = _money,
+            .lastField = "_money",
+            .lastEndScale = nullptr,
+            .timeToScaleLast = _timeToScaleMoney};
 }
 
 } // namespace Game::Scripts

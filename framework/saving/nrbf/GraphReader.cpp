@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel::Saving::Nrbf {
 namespace {
@@ -120,6 +121,13 @@ public:
         if (root == ids_.end())
             Fail("root object id " + std::to_string(rootId) + " is not defined in the stream", 1);
         graph_.SetRoot(Value(*root->second));
+        // An object that is referred to by its id has an identity: a class, even where it stood inline (the
+        // writer writes value types inline in every slot, so a shared one would come back as copies).
+        referenced_.insert(rootId);
+        for (const std::int32_t id : referenced_)
+            if (const auto found = ids_.find(id);
+                found != ids_.end() && found->second->Kind() == ObjectKind::Class)
+                static_cast<ClassObject*>(found->second)->SetValueType(false);
         return std::move(graph_);
     }
 
@@ -395,7 +403,7 @@ private:
             static_cast<ArrayObject*>(owner)->Elements()[index] = std::move(value);
     }
 
-    Object& ReadObjectRecord(bool inSlot) {
+    Object& ReadObjectRecord(bool valueTypeSlot) {
         const std::size_t at = pos_;
         DepthGuard depth(*this, at);
         const auto type = static_cast<RecordType>(bytes_[pos_++]);
@@ -411,7 +419,7 @@ private:
                          ", which no earlier class record defines",
                      metaAt);
             ClassObject& object = graph_.AddClass(layout->second);
-            return FinishClass(object, id, at, inSlot);
+            return FinishClass(object, id, at, valueTypeSlot);
         }
         case RecordType::SystemClassWithMembers:
         case RecordType::ClassWithMembers:
@@ -443,7 +451,7 @@ private:
                 layout->library = Library(I32("a library id"), libraryAt);
             }
             ClassObject& object = graph_.AddClass(std::move(layout));
-            return FinishClass(object, id, at, inSlot);
+            return FinishClass(object, id, at, valueTypeSlot);
         }
         case RecordType::BinaryObjectString: {
             const std::int32_t id = I32(what);
@@ -512,10 +520,10 @@ private:
         Fail(RecordName(static_cast<std::uint8_t>(type)) + " is not an object record", at);
     }
 
-    ClassObject& FinishClass(ClassObject& object, std::int32_t id, std::size_t at, bool inSlot) {
+    ClassObject& FinishClass(ClassObject& object, std::int32_t id, std::size_t at, bool valueTypeSlot) {
         Register(id, object, at);
         layouts_.emplace(id, object.Layout());
-        if (inSlot)
+        if (valueTypeSlot)
             object.SetValueType(true);
         const std::size_t count = object.MemberCount();
         if (count > Remaining())
@@ -576,6 +584,13 @@ private:
         }
     }
 
+    static bool IsClassSlot(const Object& owner, std::size_t index) {
+        if (owner.Kind() == ObjectKind::Array)
+            return static_cast<const ArrayObject&>(owner).ElementType().IsClassSlot();
+        const auto& object = static_cast<const ClassObject&>(owner);
+        return object.HasMemberTypes() && object.MemberAt(index).type.IsClassSlot();
+    }
+
     // A value that is a record: null, reference, boxed primitive or an inline object.
     Value ReadSlot(Object& owner, std::size_t index, const char* what) {
         SkipLibraries();
@@ -588,6 +603,7 @@ private:
         case RecordType::MemberReference: {
             ++pos_;
             const std::int32_t id = I32("a MemberReference");
+            referenced_.insert(id);
             const auto found = ids_.find(id);
             if (found != ids_.end())
                 return Value(*found->second);
@@ -603,8 +619,10 @@ private:
         default:
             break;
         }
+        // Inline in a slot typed with a class: a value type, as the writer puts one (inline in an object
+        // slot, it is a class that this stream wrote early).
         if (IsObjectRecord(wire))
-            return Value(ReadObjectRecord(true));
+            return Value(ReadObjectRecord(IsClassSlot(owner, index)));
         Fail(RecordName(wire) + " where " + what + " was expected", at);
     }
 
@@ -618,6 +636,7 @@ private:
     std::unordered_map<std::int32_t, std::string> libraries_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> layouts_;
     std::vector<Fixup> fixups_;
+    std::unordered_set<std::int32_t> referenced_; // ids that MemberReferences (or the header) name
 };
 
 } // namespace

@@ -324,5 +324,31 @@ TEST_F(LifecycleTest, ATransformSubclassReplacesThePlainTransform) {
     EXPECT_EQ(child->GetTransform()->Parent(), rect);
 }
 
+// Components without per-frame hooks (most of a scene) drop out of the passes; the others keep their
+// order through enabling, disabling and new components, whichever pass learnt what.
+class Quiet : public Component {};
+
+TEST_F(LifecycleTest, PassesSkipComponentsWithoutHooksAndKeepTheOrderOfTheOthers) {
+    GameObject* object = GameObject::Create("o");
+    object->AddComponent<Quiet>();
+    Recorder* first = object->AddComponent<Recorder>(journal, "first");
+    object->AddComponent<Quiet>();
+    GameObject::Create("p")->AddComponent<Recorder>(journal, "second");
+    RunFrame();
+    RunFrame(0.02);
+    journal.clear();
+    first->SetEnabled(false);
+    GameObject::Create("q")->AddComponent<Quiet>();
+    RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"first.disable", "second.fixed", "second.update", "second.late"}));
+    journal.clear();
+    first->SetEnabled(true);
+    object->AddComponent<Recorder>(journal, "third");
+    RunFrame(0.02);
+    EXPECT_EQ(journal, (Journal{"first.enable", "third.wake", "third.enable", "third.start", "first.fixed",
+                                "second.fixed", "third.fixed", "first.update", "second.update",
+                                "third.update", "first.late", "second.late", "third.late"}));
+}
+
 } // namespace
 } // namespace engine

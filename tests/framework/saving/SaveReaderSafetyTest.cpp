@@ -231,5 +231,31 @@ TEST(SaveReaderSafety, CorruptedBytesGiveSaveFileErrorsOrAGraphNothingElse) {
     EXPECT_GT(errors, 1000);
 }
 
+TEST(SaveReaderSafety, TextIsUtf8WithEachBrokenSequenceReplaced) {
+    // What the game shows, writes to JSON and saves again is well-formed UTF-8, whatever the file held:
+    // each ill-formed sequence (its longest valid start) reads as one U+FFFD.
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        {"well formed", "caf\xC3\xA9 \xF0\x9F\x9A\x97", "caf\xC3\xA9 \xF0\x9F\x9A\x97"},
+        {"stray byte", std::string("a\xFF") + "b", "a" + fffd + "b"},
+        {"overlong form", "\xC0\xAF", fffd + fffd},
+        {"surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+        {"cut at the end", "x\xE2\x82", "x" + fffd},
+        {"cut by a letter", "\xE2\x82y", fffd + "y"},
+    };
+    const SaveSerializer serializer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const engine::Boxed text =
+            serializer.Deserialize(Stream().Header().U8(6).I32(1).Str(c.stored).End().bytes, "text.save");
+        EXPECT_EQ(text.Get<std::string>(), c.read);
+    }
+}
+
 } // namespace
 } // namespace quorvel::Saving::Runtime

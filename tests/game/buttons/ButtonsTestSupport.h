@@ -14,6 +14,7 @@
 #include "framework/mvvm/DataModel.h"
 #include "framework/mvvm/members/EventMembers.h"
 #include "framework/mvvm/members/PropertyMembers.h"
+#include "game/GameTestSupport.h"
 #include "game/buttons/MainButtonsData.h"
 #include "support/TestHost.h"
 
@@ -59,7 +60,7 @@ struct Widget {
     engine::GameObject* tutorial = nullptr;
 };
 
-class ButtonsTest : public engine::test::EngineTest, protected engine::ReferenceResolver {
+class ButtonsTest : public game_test::GameTest, protected engine::ReferenceResolver {
 protected:
     ButtonsTest() {
         engine::AssetDatabase::Current().SetRoot(QV_SOURCE_DIR "/tests/fixtures/game/buttons");
@@ -76,8 +77,7 @@ protected:
     Widget MakeButton(Kind kind, const std::string& extraFields = {}, bool activate = true) {
         const std::string name(KindName(kind));
         Widget widget;
-        widget.root = engine::GameObject::Create(name + "Button");
-        widget.root->SetActive(false);
+        widget.root = Inactive(name + "Button");
         widget.image = widget.root->AddComponent<engine::Image>();
         auto* priceObject = engine::GameObject::Create("Price", widget.root->GetTransform());
         widget.price = priceObject->AddComponent<engine::Text>();
@@ -165,9 +165,6 @@ protected:
         return found->second;
     }
 
-    template <class M> M& Add(const std::string& name) { return model->AddMember<M>(name); }
-
-    std::unique_ptr<mvvm::DataModel> model = std::make_unique<mvvm::DataModel>();
     members::IntProperty& money = Add<members::IntProperty>("Money");
     members::IntProperty& addLevel = Add<members::IntProperty>("AddLevel");
     members::IntProperty& mergeLevel = Add<members::IntProperty>("MergeLevel");

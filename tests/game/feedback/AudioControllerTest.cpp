@@ -27,7 +27,7 @@ using Game::Scripts::AudioController;
 using Game::Scripts::TapTicController;
 using platform::haptics::HapticType;
 
-class AudioControllerTest : public engine::test::EngineTest {
+class AudioControllerTest : public SwitchTest {
 protected:
     AudioController& Make(bool audioOn, bool vibrationOn) {
         m.audioOn.SetValueWithoutNotify(audioOn);
@@ -45,22 +45,13 @@ protected:
         image = object->AddComponent<engine::Image>();
         controller = object->AddComponent<AudioController>();
         Wire<mvvm::Property<bool>>(*controller, "_audio", m.audioOn);
-        AuthoredField<engine::Ref<engine::Image>>(*controller, "_audioImage") =
-            engine::Ref<engine::Image>(image);
-        AuthoredField<engine::Ref<engine::Sprite>>(*controller, "_on") =
-            engine::Ref<engine::Sprite>(on.get());
-        AuthoredField<engine::Ref<engine::Sprite>>(*controller, "_off") =
-            engine::Ref<engine::Sprite>(off.get());
+        WirePicture(*controller, "_audioImage", image);
         AuthoredField<engine::Ref<engine::AudioSource>>(*controller, "_audioSource") =
             engine::Ref<engine::AudioSource>(source);
         object->SetActive(true);
         return *controller;
     }
 
-    HapticsJournal journal;
-    SwitchModel m;
-    std::unique_ptr<engine::Sprite> on = std::make_unique<engine::Sprite>();
-    std::unique_ptr<engine::Sprite> off = std::make_unique<engine::Sprite>();
     std::unique_ptr<engine::AudioClip> click =
         engine::AudioClip::CreateTone("click", engine::ToneShape::Sine, 880.0f, 0.5f);
     engine::AudioSource* source = nullptr;

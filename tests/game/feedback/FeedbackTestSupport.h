@@ -1,19 +1,20 @@
-// Shared pieces of the feedback and glue tests: authoring components through their declared field names
-// (the names content files use), a data model with the switch and money members, and a haptics journal
-// that keeps rumbles away from real controllers.
+// Shared pieces of the feedback and glue tests: a data model with the switch and money members, a haptics
+// journal that keeps rumbles away from real controllers, and the fixture of the two switch controllers.
+// Authoring through declared field names comes from game/GameTestSupport.h.
 #pragma once
 
 #include "engine/core/Object.h"
-#include "engine/core/TypeRegistry.h"
-#include "framework/mvvm/DataModel.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "framework/mvvm/members/PropertyMembers.h"
+#include "game/GameTestSupport.h"
 #include "platform/haptics/Haptics.h"
+#include "support/TestHost.h"
 
+#include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace feedback_test {
@@ -21,38 +22,13 @@ namespace feedback_test {
 namespace mvvm = quorvel::MVVM::Runtime;
 namespace members = quorvel::MVVM::Runtime::Members;
 
-// The declared field `name` of an object as a T; throws when the declaration is missing or of another
-// type, so the tests also pin the field names.
-template <class T> T& AuthoredField(engine::Object& object, std::string_view name) {
-    const engine::TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(object)));
-    if (type == nullptr || !type->IsDeclared()) {
-        throw std::logic_error("undeclared type " + object.TypeName());
-    }
-    const engine::FieldInfo* field = type->FindField(name);
-    if (field == nullptr) {
-        throw std::logic_error(type->Name() + " declares no field '" + std::string(name) + "'");
-    }
-    if (field->Type().CppType() != std::type_index(typeid(T))) {
-        throw std::logic_error(type->Name() + "." + std::string(name) + " is not of the requested type");
-    }
-    return *static_cast<T*>(type->FieldAddress(*field, dynamic_cast<void*>(&object)));
-}
+using game_test::AuthoredField;
+using game_test::Wire;
 
-// Points the handle field `name` at a member.
-template <class Handle, class Member>
-void Wire(engine::Object& object, std::string_view name, Member& member) {
-    Handle& handle = AuthoredField<Handle>(object, name);
-    handle.SetReference(&member);
-    if (!handle.HasReference()) {
-        throw std::logic_error("the handle " + std::string(name) + " refused its member");
-    }
-}
-
-struct SwitchModel {
-    std::unique_ptr<mvvm::DataModel> model = std::make_unique<mvvm::DataModel>();
-    members::BoolProperty& audioOn = model->AddMember<members::BoolProperty>("AudioOn");
-    members::BoolProperty& tapTicOn = model->AddMember<members::BoolProperty>("TapTicOn");
-    members::IntProperty& money = model->AddMember<members::IntProperty>("Money");
+struct SwitchModel : game_test::TestModel {
+    members::BoolProperty& audioOn = Add<members::BoolProperty>("AudioOn");
+    members::BoolProperty& tapTicOn = Add<members::BoolProperty>("TapTicOn");
+    members::IntProperty& money = Add<members::IntProperty>("Money");
 };
 
 // Records haptic calls from a clean journal, with rumbles going nowhere; restores the controllers after.
@@ -77,6 +53,24 @@ public:
         }
         return types;
     }
+};
+
+// A switch controller's fixture: a running engine, the switch model, a haptics journal and the switch's
+// two pictures.
+class SwitchTest : public engine::test::EngineTest {
+protected:
+    // Points the controller's picture fields at `image` (under `imageField`) and at the two pictures.
+    void WirePicture(engine::Object& controller, std::string_view imageField, engine::Image* image) {
+        AuthoredField<engine::Ref<engine::Image>>(controller, imageField) = engine::Ref<engine::Image>(image);
+        AuthoredField<engine::Ref<engine::Sprite>>(controller, "_on") = engine::Ref<engine::Sprite>(on.get());
+        AuthoredField<engine::Ref<engine::Sprite>>(controller, "_off") =
+            engine::Ref<engine::Sprite>(off.get());
+    }
+
+    HapticsJournal journal;
+    SwitchModel m;
+    std::unique_ptr<engine::Sprite> on = std::make_unique<engine::Sprite>();
+    std::unique_ptr<engine::Sprite> off = std::make_unique<engine::Sprite>();
 };
 
 } // namespace feedback_test

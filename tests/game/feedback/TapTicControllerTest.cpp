@@ -26,7 +26,7 @@ using Game::Scripts::TapTicType;
 using platform::haptics::HapticType;
 using Played = std::vector<HapticType>;
 
-class TapTicControllerTest : public engine::test::EngineTest {
+class TapTicControllerTest : public SwitchTest {
 protected:
     TapTicController& Make(bool vibrationOn) {
         m.tapTicOn.SetValueWithoutNotify(vibrationOn);
@@ -35,20 +35,11 @@ protected:
         image = object->AddComponent<engine::Image>();
         controller = object->AddComponent<TapTicController>();
         Wire<mvvm::Property<bool>>(*controller, "_tapTic", m.tapTicOn);
-        AuthoredField<engine::Ref<engine::Image>>(*controller, "_tapTicImage") =
-            engine::Ref<engine::Image>(image);
-        AuthoredField<engine::Ref<engine::Sprite>>(*controller, "_on") =
-            engine::Ref<engine::Sprite>(on.get());
-        AuthoredField<engine::Ref<engine::Sprite>>(*controller, "_off") =
-            engine::Ref<engine::Sprite>(off.get());
+        WirePicture(*controller, "_tapTicImage", image);
         object->SetActive(true);
         return *controller;
     }
 
-    HapticsJournal journal;
-    SwitchModel m;
-    std::unique_ptr<engine::Sprite> on = std::make_unique<engine::Sprite>();
-    std::unique_ptr<engine::Sprite> off = std::make_unique<engine::Sprite>();
     engine::Image* image = nullptr;
     TapTicController* controller = nullptr;
 };

@@ -1,6 +1,7 @@
 // Shared pieces of the race and road tests: a running engine with one fixed step per frame, a data model
-// holding the game state members the race uses, access to components' declared fields by their content
-// names (so a misnamed registration fails the test), and builders for objects with physics.
+// holding the game state members the race uses, handles bound by their content names (so a misnamed
+// registration fails the test), and builders for objects with physics. The engine, model and field access
+// underneath are game/GameTestSupport.h's.
 #pragma once
 
 #include "engine/app/LogCapture.h"
@@ -12,11 +13,11 @@
 #include "engine/fx/AnimatorController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "framework/mvvm/DataModel.h"
 #include "framework/mvvm/Event.h"
 #include "framework/mvvm/Property.h"
 #include "framework/mvvm/members/EventMembers.h"
 #include "framework/mvvm/members/PropertyMembers.h"
+#include "game/GameTestSupport.h"
 #include "game/race/MVVMSummonReward.h"
 #include "support/TestHost.h"
 
@@ -24,11 +25,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <typeinfo>
-#include <utility>
 
 namespace race_test {
 
@@ -39,15 +37,7 @@ using mvvm::Members::IntProperty;
 
 // A declared field of a component by its content name, checked to be of type T.
 template <class T> T& FieldOf(engine::Component& component, std::string_view name) {
-    auto [type, self] = engine::DynamicInstance(&component);
-    const engine::FieldInfo* field = type != nullptr ? type->FindField(name) : nullptr;
-    if (field == nullptr) {
-        throw std::logic_error("no declared field '" + std::string(name) + "'");
-    }
-    if (field->Type().CppType() != typeid(T)) {
-        throw std::logic_error("field '" + std::string(name) + "' is of another type");
-    }
-    return *static_cast<T*>(type->FieldAddress(*field, self));
+    return game_test::AuthoredField<T>(component, name);
 }
 
 // Points a handle field at a member.
@@ -65,19 +55,11 @@ template <class T> void SetRef(engine::Component& c, std::string_view name, T* t
     FieldOf<engine::Ref<T>>(c, name) = engine::Ref<T>(target);
 }
 
-class RaceTest : public engine::test::EngineTest {
+class RaceTest : public game_test::GameTest {
 protected:
     static constexpr double kStep = 0.02;
 
     void SetUp() override { host.SetFrameDelta(kStep); }
-
-    // A component on a new inactive object, so that its fields can be set before it wakes.
-    template <class C> C* Make(const std::string& name, engine::Transform* parent = nullptr) {
-        engine::GameObject* object = engine::GameObject::Create(name, parent);
-        object->SetActive(false);
-        return object->AddComponent<C>();
-    }
-    static void Activate(engine::Component* component) { component->GetGameObject()->SetActive(true); }
 
     // A box collider (optionally a trigger) with an optional body, at a world position.
     static engine::GameObject* Box(engine::GameObject* object, engine::Vector3 position, engine::Vector3 size,
@@ -113,15 +95,7 @@ protected:
         return animator;
     }
 
-    template <class M> M& Add(std::string name) { return model->AddMember<M>(std::move(name)); }
-    template <class M, class V> M& Add(std::string name, V value) {
-        M& member = model->AddMember<M>(std::move(name));
-        member.SetValueWithoutNotify(value);
-        return member;
-    }
-
     std::unique_ptr<engine::AnimatorController> overtakeController;
-    std::unique_ptr<mvvm::DataModel> model = std::make_unique<mvvm::DataModel>();
     IntProperty& money = Add<IntProperty>("Money", 0);
     IntProperty& baseMoneyPerSecond = Add<IntProperty>("BaseMoneyPerSecond", 0);
     DoubleProperty& incomeBooster = Add<DoubleProperty>("IncomeBooster", 1.0);

@@ -1,5 +1,6 @@
-// The race progress bar: its range, where each position puts it (the last position rests at the
-// minimum), the slide and the handle's pulse, and the position text.
+// The race progress bar: its range (following each level's number of positions while the interface
+// stays loaded), where each position puts it (the last position rests at the minimum), the slide and the
+// handle's pulse, and the position text.
 #include "ScreensTestSupport.h"
 
 #include "engine/ui/RectTransform.h"
@@ -92,6 +93,53 @@ TEST_F(LevelProgressTest, ADisabledBarStopsAndHearsNoMore) {
     playerNumber.SetValue(30);
     EXPECT_EQ(text->GetText(), "1th");
     EXPECT_EQ(playerNumber.ValueChanged().Count(), 0u);
+}
+
+TEST_F(LevelProgressTest, ALevelWithFewerPositionsMovesTheRangeAndTheBar) {
+    // The first level: ten positions, won.
+    enemyMaxCount.SetValueWithoutNotify(10);
+    playerNumber.SetValueWithoutNotify(10);
+    bar->SetActive(true);
+    playerNumber.SetValue(1);
+    Advance(0.2);
+    ASSERT_FLOAT_EQ(slider->Value(), 9.0f);
+
+    // The next level wakes with six: the count is written first, the player's position after it.
+    enemyMaxCount.SetValue(6);
+    EXPECT_EQ(slider->MaxValue(), 6.0f);
+    EXPECT_EQ(slider->MinValue(), 1.0f);
+    Advance(0.2);
+    EXPECT_FLOAT_EQ(slider->Value(), 5.0f) << "first place again, of six: 6 - 1";
+
+    struct Case {
+        int position;
+        float value;
+    };
+    for (const Case& c : {Case{6, 1.0f}, Case{4, 2.0f}, Case{2, 4.0f}, Case{1, 5.0f}}) {
+        playerNumber.SetValue(c.position);
+        Advance(0.2);
+        EXPECT_FLOAT_EQ(slider->Value(), c.value) << "position " << c.position << " of 6";
+    }
+}
+
+TEST_F(LevelProgressTest, TheCountIsHeardOnlyWhileEnabledAndReadAgainOnEnable) {
+    enemyMaxCount.SetValueWithoutNotify(10);
+    playerNumber.SetValueWithoutNotify(4);
+    bar->SetActive(true);
+    for (int round = 0; round < 3; ++round) {
+        progress->SetEnabled(false);
+        EXPECT_EQ(enemyMaxCount.ValueChanged().Count(), 0u);
+        progress->SetEnabled(true);
+        EXPECT_EQ(enemyMaxCount.ValueChanged().Count(), 1u);
+    }
+
+    progress->SetEnabled(false);
+    enemyMaxCount.SetValue(8);
+    EXPECT_EQ(slider->MaxValue(), 10.0f);
+    progress->SetEnabled(true);
+    EXPECT_EQ(slider->MaxValue(), 8.0f);
+    Advance(0.2);
+    EXPECT_FLOAT_EQ(slider->Value(), 4.0f) << "8 - 4";
 }
 
 } // namespace

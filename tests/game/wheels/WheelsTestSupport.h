@@ -8,7 +8,6 @@
 #include "engine/assets/AnimationCurve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/fx/ParticleSystem.h"
 #include "framework/mvvm/CollectionProperty.h"
 #include "framework/mvvm/DataModel.h"
@@ -17,6 +16,7 @@
 #include "framework/mvvm/members/CollectionMembers.h"
 #include "framework/mvvm/members/EventMembers.h"
 #include "framework/mvvm/members/PropertyMembers.h"
+#include "game/GameTestSupport.h"
 #include "game/wheels/Wheel.h"
 #include "game/wheels/WheelData.h"
 #include "game/wheels/WheelPoint.h"
@@ -27,10 +27,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace wheels_test {
@@ -41,32 +39,10 @@ using Game::Scripts::Wheel;
 using Game::Scripts::WheelData;
 using Game::Scripts::WheelPoint;
 
-// The declared field `name` of a component or asset, as a T: fails loudly when the declaration is missing
-// or of another type, so the tests also pin the names content authors write.
-template <class T> T& AuthoredField(engine::Object& object, std::string_view name) {
-    const engine::TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(object)));
-    if (type == nullptr || !type->IsDeclared()) {
-        throw std::logic_error("undeclared type " + object.TypeName());
-    }
-    const engine::FieldInfo* field = type->FindField(name);
-    if (field == nullptr) {
-        throw std::logic_error(type->Name() + " declares no field '" + std::string(name) + "'");
-    }
-    if (field->Type().CppType() != std::type_index(typeid(T))) {
-        throw std::logic_error(type->Name() + "." + std::string(name) + " is not of the requested type");
-    }
-    return *static_cast<T*>(type->FieldAddress(*field, dynamic_cast<void*>(&object)));
-}
-
-// Points a handle field at a member.
-template <class Handle, class Member>
-void Wire(engine::Object& object, std::string_view name, Member& member) {
-    Handle& handle = AuthoredField<Handle>(object, name);
-    handle.SetReference(&member);
-    if (!handle.HasReference()) {
-        throw std::logic_error("the handle " + std::string(name) + " refused its member");
-    }
-}
+// Authored fields by their declared names and handles pointed at members: the game tests' shared ones,
+// so the tests also pin the names content authors write.
+using game_test::AuthoredField;
+using game_test::Wire;
 
 // The game state members the wheels touch.
 struct WheelModel {

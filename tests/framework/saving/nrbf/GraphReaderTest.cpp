@@ -2,6 +2,7 @@
 // crash, a hang or an unbounded allocation (run under the sanitizers too).
 #include "NrbfTestSupport.h"
 
+#include "framework/saving/nrbf/Describe.h"
 #include "framework/saving/nrbf/GraphReader.h"
 #include "framework/saving/nrbf/GraphWriter.h"
 #include "framework/saving/nrbf/NrbfError.h"
@@ -300,6 +301,71 @@ TEST(ReaderAcceptance, ForwardReferencesAndUntypedRecordsResolve) {
     EXPECT_EQ(object.Get("later").AsString()->Text(), "five");
     EXPECT_EQ(object.Get("n"), Value(3));
     EXPECT_EQ(WriteGraph(graph)[kAfterHeader], static_cast<std::uint8_t>(R::SystemClassWithMembers));
+}
+
+TEST(ReaderAcceptance, AValueTypeIsAnUnsharedObjectInlineInAClassSlot) {
+    using R = RecordType;
+    constexpr std::uint8_t kPrimitive = 0;
+    constexpr std::uint8_t kClass = 4;
+    constexpr std::uint8_t kInt32 = 8;
+    // [0] inline where an object is expected; [1] a holder with two slots typed with class S, both inline,
+    // the second one also referred to by [2].
+    const auto bytes = Stream()
+                           .Header()
+                           .Record(R::BinaryLibrary)
+                           .Int32(10)
+                           .Text("Lib")
+                           .Record(R::ArraySingleObject)
+                           .Int32(1)
+                           .Int32(3)
+                           .Record(R::ClassWithMembersAndTypes)
+                           .Int32(2)
+                           .Text("A")
+                           .Int32(1)
+                           .Text("v")
+                           .Byte(kPrimitive)
+                           .Byte(kInt32)
+                           .Int32(10)
+                           .Int32(1)
+                           .Record(R::ClassWithMembersAndTypes)
+                           .Int32(3)
+                           .Text("Holder")
+                           .Int32(2)
+                           .Text("s")
+                           .Text("t")
+                           .Byte(kClass)
+                           .Byte(kClass)
+                           .Text("S")
+                           .Int32(10)
+                           .Text("S")
+                           .Int32(10)
+                           .Int32(10)
+                           .Record(R::ClassWithMembersAndTypes)
+                           .Int32(4)
+                           .Text("S")
+                           .Int32(1)
+                           .Text("v")
+                           .Byte(kPrimitive)
+                           .Byte(kInt32)
+                           .Int32(10)
+                           .Int32(7)
+                           .Record(R::ClassWithId)
+                           .Int32(5)
+                           .Int32(4)
+                           .Int32(8)
+                           .Record(R::MemberReference)
+                           .Int32(5)
+                           .End()
+                           .Bytes();
+    const Graph graph = ReadGraph(bytes);
+    const ArrayObject& array = *graph.Root().AsArray();
+    EXPECT_FALSE(array.At(0).AsClass()->IsValueType()) << "inline in an object slot";
+    const ClassObject& holder = *array.At(1).AsClass();
+    EXPECT_TRUE(holder.Get("s").AsClass()->IsValueType());
+    EXPECT_FALSE(holder.Get("t").AsClass()->IsValueType()) << "referred to by id";
+    EXPECT_EQ(array.At(2).AsClass(), holder.Get("t").AsClass());
+    // The writer lays value types out inline in each slot of their class; what it wrote reads back the same.
+    EXPECT_EQ(Describe(ReadGraph(WriteGraph(graph))), Describe(graph));
 }
 
 } // namespace
