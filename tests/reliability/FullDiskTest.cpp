@@ -52,8 +52,8 @@ const Row kRows[] = {
 };
 
 // Large enough that the progress file outgrows every limit below; the store's file stays small.
-constexpr std::size_t kPadding = 64 * 1024;
-constexpr rlim_t kFileSizeLimit = 16 * 1024;
+constexpr std::size_t kPadding = std::size_t{64} * 1024;
+constexpr rlim_t kFileSizeLimit = rlim_t{16} * 1024;
 constexpr const char* kTmpfsSize = "size=128k";
 constexpr double kAutosaveInterval = 120.0; // saves/SaveSystem.asset.json
 

@@ -37,8 +37,8 @@ template <class Member> Member& Find(const char* model, const char* name) {
 // The values of a generation, one per saved member.
 struct Values {
     explicit Values(int g)
-        : money(g), speed(g + 0.25), audio(g % 2 == 1), best(g * 1'000'000'007LL), volume(g / 4.0f),
-          nickname("n" + std::to_string(g)), sound(g % 2 == 0), runs(g),
+        : money(g), speed(g + 0.25), audio(g % 2 == 1), best(g * 1'000'000'007LL),
+          volume(static_cast<float>(g) / 4.0f), nickname("n" + std::to_string(g)), sound(g % 2 == 0), runs(g),
           note("generation " + std::to_string(g)) {
         for (int i = 0; i <= g % 4; ++i) {
             wheels.push_back(g + i);

@@ -222,7 +222,7 @@ protected:
 
     // A fresh content folder named "content" holding the row's files.
     fs::path Folder(const BadContent& row) const {
-        const fs::path root = scratch_ / row.name / "content";
+        fs::path root = scratch_ / row.name / "content";
         for (const auto& [path, text] : row.files) {
             fs::create_directories((root / path).parent_path());
             std::ofstream(root / path) << text;
