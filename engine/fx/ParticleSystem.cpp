@@ -298,17 +298,20 @@ void ParticleSystem::Advance(float seconds) {
             delayLeft_ -= used;
             left -= used;
         }
+        // A loaded duration skips SetDuration's floor; zero, negative or NaN would never advance a loop.
+        const double length =
+            duration_ >= kMinimumDuration ? static_cast<double>(duration_) : static_cast<double>(kMinimumDuration);
         while (left > 0.0 && emitting_) {
-            const double segment = std::min(left, static_cast<double>(duration_) - time_);
+            const double segment = std::min(left, length - time_);
             EmitDuring(time_, time_ + segment, static_cast<float>(left - segment));
             time_ += segment;
             left -= segment;
-            if (time_ >= static_cast<double>(duration_) - 1e-9) {
+            if (time_ >= length - 1e-9) {
                 if (looping_) {
                     time_ = 0.0;
                     burstCycles_.assign(bursts_.size(), 0);
                 } else {
-                    time_ = duration_;
+                    time_ = length;
                     emitting_ = false;
                 }
             }
