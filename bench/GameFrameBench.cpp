@@ -4,8 +4,10 @@
 // purchase buttons in turn (merge, add, speed, income), with money enough to buy. Rivals race, wheels
 // spin, the interface tweens and counts. What a frame costs here is game and framework work only: the
 // headless backend draws nothing and, here, does not gather draw data either. Counters: allocs/frame over the
-// timed frames, allocs/quiet over frames with no input at all, and what the player did (taps, buys, rivals on
-// the road, levels loaded).
+// timed frames (level changes included: levels end and the next loads during the run), split into
+// allocs/frame steady (frames of a running level, no scene loaded or unloaded) and allocs/level change
+// (all the frames of one change, with the first frame of the new level), allocs/quiet over frames with no
+// input at all, and what the player did (taps, buys, rivals on the road, levels loaded).
 //
 // BM_GameFrame_Rivals/N: the same level with N rivals on the rivals' lane (summoned by the level's
 // EnemyManager, spaced along the lane) and no input, so the growth with the number of rivals shows.
@@ -47,6 +49,40 @@ template <class Member> Member& ModelMember(const char* name) {
     }
     return *member;
 }
+
+// Allocations of the played frames, split into frames of a running level and level changes (a run of
+// consecutive change frames, with the frame after it, is one change).
+struct FrameSplit {
+    void Add(std::uint64_t allocations, bool changing) {
+        if (changing || settling) {
+            if (!inChange) {
+                ++levelChanges;
+            }
+            inChange = true;
+            changeAllocations += allocations;
+            settling = changing;
+        } else {
+            inChange = false;
+            ++steadyFrames;
+            steadyAllocations += allocations;
+        }
+    }
+    double SteadyPerFrame() const {
+        return steadyFrames > 0 ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames)
+                                : 0.0;
+    }
+    double PerLevelChange() const {
+        return levelChanges > 0 ? static_cast<double>(changeAllocations) / static_cast<double>(levelChanges)
+                                : 0.0;
+    }
+
+    std::uint64_t steadyAllocations = 0;
+    std::uint64_t changeAllocations = 0;
+    std::int64_t steadyFrames = 0;
+    std::int64_t levelChanges = 0;
+    bool inChange = false;
+    bool settling = false;
+};
 
 // What a player does in one frame, by frame number.
 class Player {
@@ -101,16 +137,29 @@ void PlayFrames(benchmark::State& state, bool collectDrawData) {
         session.Frame();
     }
     std::int64_t frames = 0;
+    // Each frame is counted as steady (a level running) or as part of a level change: a frame in which a
+    // scene was loaded or unloaded or the level workflow was loading, and the frame after, in which the new
+    // level's objects take their first-frame hooks.
+    FrameSplit split;
     const bench::AllocationScope scope;
     {
         const bench::AllocationTrace trace("played game frames");
         for (auto _ : state) {
+            const std::uint64_t changes = session.SceneChanges();
+            const bool loading = bench::GameSession::LevelLoading();
+            const std::uint64_t before = bench::AllocationCount();
             player.Play(frame++);
             session.Frame();
+            split.Add(bench::AllocationCount() - before,
+                      loading || bench::GameSession::LevelLoading() || session.SceneChanges() != changes);
             ++frames;
         }
     }
     state.counters["allocs/frame"] = static_cast<double>(scope.Allocations()) / static_cast<double>(frames);
+    state.counters["allocs/frame steady"] = split.SteadyPerFrame();
+    state.counters["steady frames"] = static_cast<double>(split.steadyFrames);
+    state.counters["allocs/level change"] = split.PerLevelChange();
+    state.counters["level changes"] = static_cast<double>(split.levelChanges);
     state.counters["taps"] = static_cast<double>(player.taps);
     state.counters["buys"] = static_cast<double>(player.buys);
     state.counters["rivals"] = Rivals();

@@ -9,13 +9,13 @@
 // memory, no disk), same_bytes (Mono's rewrite of each file is byte for byte ours), allocs/save.
 #include "AllocationCounter.h"
 #include "GameSession.h"
-#include "MonoReference.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "framework/mvvm/DataModel.h"
 #include "framework/mvvm/members/PropertyMembers.h"
 #include "framework/saving/DataModelSave.h"
 #include "framework/saving/SaveSystem.h"
+#include "tests/support/ReferenceProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 using quorvel::MVVM::Runtime::DataModel;
 using quorvel::Saving::Runtime::DataModelSave;
 using quorvel::Saving::Runtime::SaveSystem;
+using quorvel::Testing::ScratchFolder;
+using quorvel::Testing::ShellQuote;
 
 constexpr int kMonoIterations = 50;
 
@@ -63,28 +65,18 @@ struct MonoFigures {
 
 // The reference program, compiled once per run (null without Mono or when it does not compile).
 const fs::path* MonoProgram() {
-    static std::optional<bench::ScratchFolder> folder;
+    static std::optional<ScratchFolder> folder;
     static fs::path program;
     static const bool built = [] {
-        if (!bench::MonoAvailable()) {
+        if (!quorvel::Testing::MonoAvailable()) {
             return false;
         }
         folder.emplace("qv-saveall-mono");
-        const std::string dir = folder->Path().string() + "/";
-        const fs::path sources = bench::MonoReferenceSources();
-        auto q = [](const fs::path& p) { return bench::ShellQuote(p.string()); };
-        const fs::path own = fs::path(QV_SOURCE_DIR) / "bench/mono/SaveAllReference.cs";
         program = folder->Path() / "saveall.exe";
-        return bench::RunCommand("mcs -nologo -target:library -out:" + q(dir + "engine.dll") + " " +
-                                 q(sources / "Engine.cs")) &&
-               bench::RunCommand("mcs -nologo -target:library -out:" + q(dir + "quorvel.MVVM.Runtime.dll") +
-                                 " " + q(sources / "MVVM.cs")) &&
-               bench::RunCommand("mcs -nologo -target:library -r:" + q(dir + "engine.dll") + " -out:" +
-                                 q(dir + "quorvel.Saving.Runtime.dll") + " " + q(sources / "Saving.cs")) &&
-               bench::RunCommand("mcs -nologo -optimize+ -r:" + q(dir + "engine.dll") +
-                                 " -r:" + q(dir + "quorvel.MVVM.Runtime.dll") +
-                                 " -r:" + q(dir + "quorvel.Saving.Runtime.dll") + " -out:" + q(program) +
-                                 " " + q(own));
+        return quorvel::Testing::CompileAgainstSaveRuntime(
+                   folder->Path(), program, {fs::path(QV_SOURCE_DIR) / "bench/mono/SaveAllReference.cs"},
+                   true)
+            .Succeeded();
     }();
     return built ? &program : nullptr;
 }
@@ -94,19 +86,19 @@ std::optional<MonoFigures> RunMono(const std::map<std::string, fs::path>& files)
     if (program == nullptr) {
         return std::nullopt;
     }
-    bench::ScratchFolder out("qv-saveall-out");
-    std::string command = "mono " + bench::ShellQuote(program->string()) + " saveall " +
-                          std::to_string(kMonoIterations) + " " + bench::ShellQuote(out.Path().string());
+    ScratchFolder out("qv-saveall-out");
+    std::string command = "mono " + ShellQuote(*program) + " saveall " + std::to_string(kMonoIterations) +
+                          " " + ShellQuote(out.Path());
     for (const auto& [name, path] : files) {
-        command += " " + bench::ShellQuote(path.string());
+        command += " " + ShellQuote(path);
     }
-    std::string text;
-    if (!bench::RunCommand(command, &text)) {
+    const quorvel::Testing::CommandResult run = quorvel::Testing::RunCommand(command);
+    if (!run.Succeeded()) {
         return std::nullopt;
     }
     MonoFigures figures;
     double deserializeMs = 0;
-    if (std::sscanf(text.c_str(), "write_ms=%lf serialize_ms=%lf deserialize_ms=%lf bytes=%lf",
+    if (std::sscanf(run.output.c_str(), "write_ms=%lf serialize_ms=%lf deserialize_ms=%lf bytes=%lf",
                     &figures.writeMs, &figures.serializeMs, &deserializeMs, &figures.bytes) != 4) {
         return std::nullopt;
     }

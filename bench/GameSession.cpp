@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputEvents.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/scenes/SceneHandle.h"
 #include "framework/scenes/WorldGraphManager.h"
@@ -21,7 +22,10 @@ using quorvel::SceneManagement::Runtime::WorldGraphManager;
 
 struct GameSession::LevelWatch {
     int loaded = 0;
+    std::uint64_t sceneChanges = 0;
     std::string path;
+    void OnSceneLoaded(engine::Scene, engine::LoadSceneMode) { ++sceneChanges; }
+    void OnSceneUnloaded(engine::Scene) { ++sceneChanges; }
     void OnAfterLoad(WorldGraphManager*, SceneHandle* handle, engine::Scene scene) {
         ++loaded;
         path = handle != nullptr ? handle->Path() : scene.Path();
@@ -49,6 +53,8 @@ GameSession::GameSession(Options options) : watch_(std::make_unique<LevelWatch>(
     boot.onHostCreated = [this](engine::Host& host) {
         backend_->Attach(host);
         WorldGraphManager::Level().AfterLoad().Add(watch_.get(), &LevelWatch::OnAfterLoad);
+        engine::SceneManager::SceneLoaded().Add(watch_.get(), &LevelWatch::OnSceneLoaded);
+        engine::SceneManager::SceneUnloaded().Add(watch_.get(), &LevelWatch::OnSceneUnloaded);
     };
     boot_ = std::make_unique<engine::Boot>(std::move(boot));
     boot_->Start();
@@ -75,6 +81,14 @@ bool GameSession::WaitForLevel(int maxFrames) {
 
 int GameSession::LevelsLoaded() const {
     return watch_->loaded;
+}
+
+std::uint64_t GameSession::SceneChanges() const {
+    return watch_->sceneChanges;
+}
+
+bool GameSession::LevelLoading() {
+    return WorldGraphManager::Level().Loading() || WorldGraphManager::Environment().Loading();
 }
 
 const std::string& GameSession::LevelPath() const {

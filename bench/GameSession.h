@@ -51,6 +51,11 @@ public:
     // Levels loaded so far, and the scene path of the last.
     int LevelsLoaded() const;
     const std::string& LevelPath() const;
+    // Scenes loaded or unloaded so far (the engine's notifications), and whether the level workflow is
+    // loading a level or its environment now: together they tell a frame of a running level from a frame
+    // of a level change.
+    std::uint64_t SceneChanges() const;
+    static bool LevelLoading();
 
     // A press and a release at the centre of the named interface object, read by the next frame; false
     // when no active interface object has that name.

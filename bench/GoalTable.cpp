@@ -193,9 +193,17 @@ std::vector<Row> Rows() {
     std::vector<Row> rows;
     // The whole game, headless: a level in progress, driven like a player.
     rows.push_back(FrameRow("game frame: level running (taps, buys)", Cpu("BM_GameFrame"), 0.25e-3));
-    rows.push_back(AllocRow("game frame: heap allocations / frame", Counter("BM_GameFrame", "allocs/frame")));
+    // Over all the played frames, the level changes during the run included: for reference.
+    rows.push_back(Row{"game frame: allocations / frame, all", Counter("BM_GameFrame", "allocs/frame"),
+                       Unit::Count, "-", std::nullopt, std::nullopt});
+    rows.push_back(
+        AllocRow("game frame: allocations / frame, steady", Counter("BM_GameFrame", "allocs/frame steady")));
     rows.push_back(
         AllocRow("game frame: allocations / frame, quiet", Counter("BM_GameFrame", "allocs/quiet")));
+    // A level change loads scenes: it allocates, and is shown for reference.
+    rows.push_back(Row{"game frame: allocations / level change",
+                       Counter("BM_GameFrame", "allocs/level change"), Unit::Count, "-", std::nullopt,
+                       std::nullopt});
     rows.push_back(FrameRow("game frame + draw data (reference)", Cpu("BM_GameFrame_DrawData")));
     rows.push_back(FrameRow("engine frame: no objects (reference)", Cpu("BM_EngineFrame_Empty")));
     // Start-up of the game process, headless, to the first frame of the saved level.

@@ -6,10 +6,9 @@
 // are left out.
 #include "framework/saving/SaveSerializer.h"
 #include "framework/saving/SaveValues.h"
+#include "tests/support/ReferenceProgram.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,69 +93,35 @@ struct MonoFigures {
     bool sameBytes = false;
 };
 
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-bool Run(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return false;
-    std::string text;
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, count);
-    const int status = pclose(pipe);
-    if (output != nullptr)
-        *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Compiles the reference program and runs its benchmark once per process.
 const std::optional<MonoFigures>& Mono(const std::vector<std::uint8_t>& ours) {
     static const std::optional<MonoFigures> figures = [&]() -> std::optional<MonoFigures> {
-        if (!Run("command -v mono") || !Run("command -v mcs"))
+        namespace mono = quorvel::Testing;
+        if (!mono::MonoAvailable())
             return std::nullopt;
-        const std::filesystem::path sources =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/framework/saving/mono";
-        std::string folder = (std::filesystem::temp_directory_path() / "qv-save-bench-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr)
+        std::optional<mono::ScratchFolder> folder;
+        try {
+            folder.emplace("qv-save-bench");
+        } catch (const std::runtime_error&) {
             return std::nullopt;
-        const std::string out = folder + "/";
-        auto source = [&](const char* name) { return Quote((sources / name).string()); };
-        const bool built =
-            Run("mcs -nologo -target:library -out:" + Quote(out + "engine.dll") + " " +
-                source("Engine.cs")) &&
-            Run("mcs -nologo -target:library -out:" + Quote(out + "quorvel.MVVM.Runtime.dll") + " " +
-                source("MVVM.cs")) &&
-            Run("mcs -nologo -target:library -r:" + Quote(out + "engine.dll") +
-                " -out:" + Quote(out + "quorvel.Saving.Runtime.dll") + " " + source("Saving.cs")) &&
-            Run("mcs -nologo -optimize+ -r:" + Quote(out + "engine.dll") + " -r:" +
-                Quote(out + "quorvel.MVVM.Runtime.dll") + " -r:" + Quote(out + "quorvel.Saving.Runtime.dll") +
-                " -out:" + Quote(out + "bench.exe") + " " + source("SaveReference.cs"));
-        std::optional<MonoFigures> result;
-        std::string text;
-        if (built && Run("mono " + Quote(out + "bench.exe") + " bench " + std::to_string(kModels) + " " +
-                             std::to_string(kMembers) + " " + std::to_string(kMonoIterations) + " " +
-                             Quote(out + "bench.save"),
-                         &text)) {
-            MonoFigures parsed;
-            if (std::sscanf(text.c_str(), "serialize_ms=%lf deserialize_ms=%lf bytes=%lf",
-                            &parsed.serializeMs, &parsed.deserializeMs, &parsed.bytes) == 3) {
-                std::ifstream in(out + "bench.save", std::ios::binary);
-                const std::vector<std::uint8_t> theirs{std::istreambuf_iterator<char>(in),
-                                                       std::istreambuf_iterator<char>()};
-                parsed.sameBytes = theirs == ours;
-                result = parsed;
-            }
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-        return result;
+        const std::filesystem::path program = folder->Path() / "bench.exe";
+        const std::filesystem::path save = folder->Path() / "bench.save";
+        if (!mono::CompileSaveReference(folder->Path(), program, true).Succeeded())
+            return std::nullopt;
+        const mono::CommandResult run = mono::RunCommand(
+            "mono " + mono::ShellQuote(program) + " bench " + std::to_string(kModels) + " " +
+            std::to_string(kMembers) + " " + std::to_string(kMonoIterations) + " " + mono::ShellQuote(save));
+        MonoFigures parsed;
+        if (!run.Succeeded() ||
+            std::sscanf(run.output.c_str(), "serialize_ms=%lf deserialize_ms=%lf bytes=%lf",
+                        &parsed.serializeMs, &parsed.deserializeMs, &parsed.bytes) != 3)
+            return std::nullopt;
+        std::ifstream in(save, std::ios::binary);
+        const std::vector<std::uint8_t> theirs{std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
+        parsed.sameBytes = theirs == ours;
+        return parsed;
     }();
     return figures;
 }

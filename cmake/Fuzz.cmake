@@ -80,6 +80,7 @@ function(qv_reliability_targets)
         QV_SAVING_PROCESS="$<TARGET_FILE:qv_reliability_saver>")
     add_dependencies(test_reliability qv_reliability_saver)
     target_link_libraries(test_reliability PRIVATE ${fuzz_deps} GTest::gtest GTest::gtest_main qv_warnings)
-    gtest_discover_tests(test_reliability DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+    # Two hundred kills and restarts take a while under the sanitizers on a small machine.
+    gtest_discover_tests(test_reliability DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 600)
 endfunction()
 cmake_language(DEFER CALL qv_reliability_targets)

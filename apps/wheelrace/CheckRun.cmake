@@ -1,6 +1,6 @@
 # Runs the game once and checks its exit code and output:
-#   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=text] [-DEXPECT_ERR=text] [-DEXPECT_FILE=path
-#         [-DEXPECT_FILE_MATCH=regex]] -P CheckRun.cmake
+#   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=text] [-DEXPECT_ERR=text] [-DREJECT_ERR=regex]
+#         [-DEXPECT_FILE=path [-DEXPECT_FILE_MATCH=regex]] -P CheckRun.cmake
 if(DEFINED EXPECT_FILE)
     file(REMOVE ${EXPECT_FILE})
 endif()
@@ -14,6 +14,9 @@ if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
 endif()
 if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
     message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}'")
+endif()
+if(DEFINED REJECT_ERR AND err MATCHES "${REJECT_ERR}")
+    message(FATAL_ERROR "stderr has '${CMAKE_MATCH_0}' (matching '${REJECT_ERR}'), which it must not")
 endif()
 if(DEFINED EXPECT_FILE AND NOT EXISTS ${EXPECT_FILE})
     message(FATAL_ERROR "${EXPECT_FILE} was not written")

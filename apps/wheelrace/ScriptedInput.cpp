@@ -10,8 +10,11 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -221,9 +224,20 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, std::string_view sourc
 }
 
 ScriptedInput ScriptedInput::Load(const std::filesystem::path& path) {
+    // A device (/dev/zero, /dev/null) is no script: reading one may never end. Pipes are scripts
+    // (--input <(generate-taps)).
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status)) {
+        throw engine::Exception("cannot read the input script '" + path.string() +
+                                "': it is a device, not a file");
+    }
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        throw engine::Exception("cannot read the input script '" + path.string() + "'");
+        const int reason = errno;
+        throw engine::Exception("cannot read the input script '" + path.string() +
+                                "': " + (reason != 0 ? std::strerror(reason) : "cannot open it"));
     }
     std::ostringstream text;
     text << file.rdbuf();

@@ -47,7 +47,7 @@ public:
 
     // Throws engine::FormatException "<source>:<line>:<column>: <what is wrong>".
     static ScriptedInput Parse(std::string_view text, std::string_view sourceName = "input script");
-    // Throws engine::Exception when the file cannot be read.
+    // Throws engine::Exception naming the file and the reason when it cannot be read (or is a device).
     static ScriptedInput Load(const std::filesystem::path& path);
 
     const std::vector<Step>& Steps() const { return steps_; }

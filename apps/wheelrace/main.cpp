@@ -1,13 +1,10 @@
-// wheelrace: the game's executable. Reads the command line, picks a backend (a window, an off-screen
-// window for screenshots of headless runs, or none), boots the application (engine/app/Boot.h), runs it
-// and reports what ran. It can play by itself (--autoplay, AutoPlay.h) or from a script of timed input
-// that may name what to tap (--input, ScriptedInput.h); the state dump carries the game's models
-// (GameState.h). With --write-debug-bindings it only refreshes the debug-panel settings' list of marked
-// methods and exits. Exit codes: 0 success, 1 start-up or run failure, 2 bad command line.
-#include <CLI/CLI.hpp>
-
-#include <cctype>
-#include <cinttypes>
+// wheelrace: the game's executable. Reads the command line (CommandLine.h), picks a backend (a window, an
+// off-screen window for screenshots of headless runs, or none; no display means headless), boots the
+// application (engine/app/Boot.h), runs it and reports what ran. It can play by itself (--autoplay,
+// AutoPlay.h) or from a script of timed input that may name what to tap (--input, ScriptedInput.h); the state
+// dump carries the game's models (GameState.h). With --write-debug-bindings it only refreshes the debug-panel
+// settings' list of marked methods and exits. Exit codes: 0 success, 1 start-up or run failure, 2 bad command
+// line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,10 +13,12 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "apps/wheelrace/AutoPlay.h"
+#include "apps/wheelrace/CommandLine.h"
 #include "apps/wheelrace/GameState.h"
 #include "apps/wheelrace/ScriptedInput.h"
 #include "engine/app/Application.h"
@@ -34,84 +33,13 @@
 
 namespace {
 
+using wheelrace::CommandLine;
+using wheelrace::UsageError;
+using wheelrace::WindowSize;
+
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
-
-struct Size {
-    int width = 0;
-    int height = 0;
-};
-
-struct CommandLine {
-    bool headless = false;
-    std::int64_t frames = 0;
-    double seconds = 0.0;
-    std::string dataDir;
-    std::string content;
-    std::string scene;
-    std::int32_t seed = 0;
-    std::string screenshot;
-    std::string input;
-    std::string dumpState;
-    double timeScale = 1.0;
-    std::string size;
-    double fpsCap = 60.0;
-    bool quiet = false;
-    std::string debugBindings;
-    bool autoplay = false;
-    std::int64_t levels = 0;
-};
-
-// Number checks with messages that say what was expected (CLI11's own range checks run on the text
-// before conversion and print the type's whole range).
-template <typename T> CLI::Validator NumberCheck(const char* what, T minimum, bool inclusive) {
-    return CLI::Validator(
-        [what, minimum, inclusive](std::string& text) -> std::string {
-            T value{};
-            if (!CLI::detail::lexical_cast(text, value)) {
-                return std::string("expected ") + what + ", got '" + text + "'";
-            }
-            if (value < minimum || (!inclusive && value == minimum)) {
-                return std::string("expected ") + what + ", got " + text;
-            }
-            return {};
-        },
-        "");
-}
-
-// "540x960" (also "540X960").
-std::optional<Size> ParseSize(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    if (x == std::string::npos) {
-        return std::nullopt;
-    }
-    Size size;
-    if (!CLI::detail::lexical_cast(text.substr(0, x), size.width) ||
-        !CLI::detail::lexical_cast(text.substr(x + 1), size.height) || size.width < 1 || size.height < 1 ||
-        size.width > 16384 || size.height > 16384) {
-        return std::nullopt;
-    }
-    return size;
-}
-
-CLI::Validator SizeCheck() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            return ParseSize(text)
-                       ? std::string()
-                       : "expected WIDTHxHEIGHT in pixels from 1 to 16384, such as 540x960, got '" + text +
-                             "'";
-        },
-        "");
-}
-
-// A check without its name in the help's type column ("FILE", not "FILE:FILE").
-CLI::Validator Quiet(CLI::Validator check) {
-    check.description("");
-    return check;
-}
 
 // A number for messages, with a few significant digits.
 std::string Number(double value) {
@@ -120,13 +48,8 @@ std::string Number(double value) {
     return text;
 }
 
-int UsageError(const std::string& message) {
-    std::cerr << "wheelrace: " << message << "\nRun with --help for more information.\n";
-    return kExitUsage;
-}
-
-// Written before shut-down, while the scenes still exist.
-void WriteStateDump(const std::filesystem::path& path, const engine::BootReport& report) {
+// Written before shut-down, while the scenes still exist. Returns why it could not be written, or empty.
+std::string WriteStateDump(const std::filesystem::path& path, const engine::BootReport& report) {
     engine::Json dump = engine::StateDump::Capture();
     dump["run"] = {{"frames", report.frames},
                    {"simulatedSeconds", report.simulatedSeconds},
@@ -139,22 +62,23 @@ void WriteStateDump(const std::filesystem::path& path, const engine::BootReport&
                    {"preloadedAssets", report.preloadedAssets},
                    {"quitRequested", report.quitRequested},
                    {"error", report.error}};
-    std::error_code error;
-    if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), error);
+    // Checked before the run; the folder may have gone since.
+    if (const std::string problem = wheelrace::CannotWriteFile(path.string(), true); !problem.empty()) {
+        return problem;
     }
     std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out) {
-        engine::Log::Error("Cannot write the state dump '" + path.string() + "'" +
-                           (error ? ": " + error.message() : std::string()));
-        return;
-    }
     out << dump.dump(2) << '\n';
+    out.close();
+    if (!out) {
+        return "cannot write '" + path.string() + "'";
+    }
+    return {};
 }
 
 // Headless runs without a screenshot need no pixels; a screenshot of a headless run draws through SDL's
 // off-screen video driver on the same virtual clock.
-std::unique_ptr<engine::Backend> MakeBackend(const CommandLine& options, std::optional<Size> size) {
+std::unique_ptr<engine::Backend> MakeBackend(const CommandLine& options) {
+    const std::optional<WindowSize>& size = options.size;
     if (options.headless && options.screenshot.empty()) {
         engine::HeadlessOptions headless;
         if (size) {
@@ -181,87 +105,42 @@ std::unique_ptr<engine::Backend> MakeBackend(const CommandLine& options, std::op
     return std::make_unique<engine::SdlBackend>(window);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    CommandLine options;
-    CLI::App cli{
-        "Wheel Race: a casual racing game. Without --headless it opens a window (540 x 960, resizable; "
-        "the mouse is the finger, Ctrl-click touches with three fingers).",
-        "wheelrace"};
-    cli.set_version_flag("--version", std::string(engine::Application::ProductName()) + " " +
-                                          std::string(engine::Application::Version()));
-    cli.add_flag("--headless", options.headless,
-                 "Run without a window, on a virtual clock of 1/60 s frames, as fast as possible (also what "
-                 "happens when there is no display)");
-    auto* frames = cli.add_option("--frames", options.frames, "Stop after N frames")
-                       ->type_name("N")
-                       ->check(NumberCheck<std::int64_t>("a whole number of frames, 0 or more", 0, true));
-    auto* seconds = cli.add_option("--seconds", options.seconds, "Stop after S seconds of game time")
-                        ->type_name("S")
-                        ->check(NumberCheck<double>("a number of seconds above 0", 0.0, false));
-    cli.add_option("--data-dir", options.dataDir,
-                   "Persistent data folder (saves, logs); default $QV_DATA_DIR, else "
-                   "$XDG_DATA_HOME/wheelrace, else ~/.local/share/wheelrace")
-        ->type_name("DIR");
-    cli.add_option("--content", options.content, "Content folder; default: the 'content' folder found upward")
-        ->type_name("DIR")
-        ->check(Quiet(CLI::ExistingDirectory));
-    cli.add_option("--scene", options.scene, "First scene (a path of the build list); default: its first")
-        ->type_name("PATH");
-    auto* seed = cli.add_option("--seed", options.seed, "Seed of the random generator; default: a random one")
-                     ->type_name("N")
-                     ->check(NumberCheck<std::int32_t>("a whole number from -2147483648 to 2147483647",
-                                                       INT32_MIN, true));
-    cli.add_option(
-           "--screenshot", options.screenshot,
-           "Save a PNG of the last frame to PATH (with --headless drawn off-screen, no display needed)")
-        ->type_name("PATH");
-    cli.add_option("--input", options.input,
-                   "Play a scripted input file: one timed command per line (taps, swipes, keys, touches; see "
-                   "engine/input/InputScript.h), such as '0.5 tap 540 900'. A position may name an interface "
-                   "object or debug-panel button instead, tapped where a press reaches it once it can be: "
-                   "'+1 tap @AddButton', '+0.3 tap @\"Get Money\"'. '0 wait @Player' waits until the named "
-                   "object is there; '+2 quit' ends the run")
-        ->type_name("FILE")
-        ->check(Quiet(CLI::ExistingFile));
-    auto* autoplay =
-        cli.add_flag("--autoplay", options.autoplay,
-                     "Play by itself through the screen's buttons: tap the water, buy merges, wheels, "
-                     "speed and income, go on after a win or a loss; prints a line per level "
-                     "(headless; windowed: to the log) and a summary");
-    cli.add_option("--levels", options.levels, "With --autoplay: stop after N level ends (won or lost)")
-        ->type_name("N")
-        ->needs(autoplay)
-        ->check(NumberCheck<std::int64_t>("a whole number of levels above 0", 0, false));
-    cli.add_option("--dump-state", options.dumpState,
-                   "Write the final state (clock, scenes, objects, game sections) as JSON to FILE")
-        ->type_name("FILE");
-    auto* timeScale = cli.add_option("--time-scale", options.timeScale,
-                                     "Speed of game time (1 normal, 2 twice as fast, 0 frozen); default 1")
-                          ->type_name("X")
-                          ->check(NumberCheck<double>("a time scale of 0 or more", 0.0, true));
-    auto* size = cli.add_option("--size", options.size,
-                                "Window size in points, WIDTHxHEIGHT; default 540x960 (headless: the screen, "
-                                "1080x1920)")
-                     ->type_name("WxH")
-                     ->check(SizeCheck());
-    cli.add_option("--fps-cap", options.fpsCap,
-                   "Frames per second at most in a window (0: no cap); default 60")
-        ->type_name("N")
-        ->check(NumberCheck<double>("a frame rate of 0 or more", 0.0, true));
-    cli.add_flag("--quiet", options.quiet, "Keep the log off the console (the log file still has it)");
-    cli.add_option("--write-debug-bindings", options.debugBindings,
-                   "Write the methods marked as debug-panel buttons into the debug-panel settings asset FILE "
-                   "(content/debug/DebugPanelSettings.asset.json) and exit")
-        ->type_name("FILE");
-
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        const int code = cli.exit(error);
-        return code == 0 ? 0 : kExitUsage;
+// The backend the run draws with. A window that cannot be shown (no display, or one that refuses the
+// window or its OpenGL context) is one line on stderr and a headless run instead: the game still runs.
+std::unique_ptr<engine::Backend> ChooseBackend(CommandLine& options) {
+    if (!options.headless) {
+        std::string why;
+        if (!engine::SdlBackend::DisplayAvailable(&why)) {
+            std::cerr << "wheelrace: there is no display: " << why << "; running headless.\n";
+            options.headless = true;
+        }
     }
+    if (!options.headless) {
+        try {
+            return MakeBackend(options);
+        } catch (const std::exception& error) {
+            std::string why = error.what();
+            if (why.ends_with('.')) {
+                why.pop_back();
+            }
+            std::cerr << "wheelrace: the window cannot open: " << why << "; running headless.\n";
+            options.headless = true;
+        }
+    }
+    try {
+        return MakeBackend(options);
+    } catch (const std::exception& error) {
+        std::cerr << "wheelrace: cannot draw off-screen: " << error.what() << '\n';
+        return nullptr;
+    }
+}
+
+int Run(int argc, char** argv) {
+    wheelrace::ParsedCommandLine parsed = CommandLine::Parse(argc, argv);
+    if (!parsed.options) {
+        return parsed.exitCode;
+    }
+    CommandLine& options = *parsed.options;
 
     // The list is taken from the registrations linked into this program: nothing needs to boot.
     if (!options.debugBindings.empty()) {
@@ -272,26 +151,12 @@ int main(int argc, char** argv) {
                       << options.debugBindings << '\n';
             return 0;
         } catch (const std::exception& error) {
-            std::cerr << "wheelrace: --write-debug-bindings: " << error.what() << '\n';
+            std::cerr << "wheelrace: --write-debug-bindings '" << options.debugBindings
+                      << "': " << error.what() << '\n';
             return kExitFailure;
         }
     }
 
-    if (!options.screenshot.empty()) {
-        const std::filesystem::path shot(options.screenshot);
-        std::string extension = shot.extension().string();
-        for (char& c : extension) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (extension != ".png") {
-            return UsageError("--screenshot: '" + options.screenshot + "' is not a .png file name.");
-        }
-        std::error_code error;
-        if (shot.has_parent_path() && !std::filesystem::is_directory(shot.parent_path(), error)) {
-            return UsageError("--screenshot: the folder '" + shot.parent_path().string() +
-                              "' does not exist.");
-        }
-    }
     std::optional<wheelrace::ScriptedInput> script;
     if (!options.input.empty()) {
         try {
@@ -300,15 +165,11 @@ int main(int argc, char** argv) {
             return UsageError(std::string("--input: ") + error.what());
         }
     }
-    const std::optional<Size> windowSize = size->count() > 0 ? ParseSize(options.size) : std::nullopt;
 
     engine::Log::SetConsoleEnabled(!options.quiet);
-    if (!options.headless) {
-        std::string why;
-        if (!engine::SdlBackend::DisplayAvailable(&why)) {
-            std::cerr << "wheelrace: there is no display (" << why << "): running headless.\n";
-            options.headless = true;
-        }
+    std::unique_ptr<engine::Backend> backend = ChooseBackend(options);
+    if (backend == nullptr) {
+        return kExitFailure;
     }
 
     std::unique_ptr<wheelrace::AutoPlay> player;
@@ -320,43 +181,28 @@ int main(int argc, char** argv) {
     }
     wheelrace::GameState::AddDumpSection();
 
-    std::unique_ptr<engine::Backend> backend;
-    try {
-        backend = MakeBackend(options, windowSize);
-    } catch (const std::exception& error) {
-        std::cerr << "wheelrace: " << (options.headless ? "cannot draw off-screen" : "cannot open the window")
-                  << ": " << error.what() << '\n';
-        return kExitFailure;
-    }
-
     engine::BootOptions boot;
     boot.headless = options.headless;
     boot.dataDir = options.dataDir;
     boot.contentRoot = options.content;
     boot.firstScene = options.scene;
-    if (frames->count() > 0) {
-        boot.maxFrames = options.frames;
-    }
-    if (seconds->count() > 0) {
-        boot.maxSeconds = options.seconds;
-    }
-    if (seed->count() > 0) {
-        boot.seed = options.seed;
-    }
+    boot.maxFrames = options.frames;
+    boot.maxSeconds = options.seconds;
+    boot.seed = options.seed;
     boot.onHostCreated = [&](engine::Host& host) {
         backend->Attach(host);
-        if (timeScale->count() > 0) {
-            engine::Time::SetTimeScale(static_cast<float>(options.timeScale));
+        if (options.timeScale) {
+            const double scale = *options.timeScale;
+            engine::Time::SetTimeScale(static_cast<float>(scale));
             // Past this, a frame asks for more fixed steps than it may run: physics and everything else on
             // the fixed step fall behind the frame clock.
             const double fastest = engine::Time::MaximumFixedTimePerFrame() / host.FrameDelta();
-            if (options.timeScale > fastest) {
-                engine::Log::Warning("--time-scale " + Number(options.timeScale) + ": frames of " +
-                                     Number(host.FrameDelta()) + " s run at most " +
-                                     Number(engine::Time::MaximumFixedTimePerFrame()) +
-                                     " s of fixed steps, so physics and the race run at most " +
-                                     Number(fastest) + " times as fast, while frame-time logic runs " +
-                                     Number(options.timeScale) + " times as fast");
+            if (scale > fastest) {
+                engine::Log::Warning(
+                    "--time-scale " + Number(scale) + ": frames of " + Number(host.FrameDelta()) +
+                    " s run at most " + Number(engine::Time::MaximumFixedTimePerFrame()) +
+                    " s of fixed steps, so physics and the race run at most " + Number(fastest) +
+                    " times as fast, while frame-time logic runs " + Number(scale) + " times as fast");
             }
         }
         if (script) {
@@ -386,16 +232,25 @@ int main(int argc, char** argv) {
     if (player) {
         player->Finish();
     }
+    int outputFailed = 0;
     if (!options.dumpState.empty()) {
-        WriteStateDump(options.dumpState, app.Report());
+        if (const std::string problem = WriteStateDump(options.dumpState, app.Report()); !problem.empty()) {
+            std::cerr << "wheelrace: --dump-state: " << problem << '\n';
+            outputFailed = kExitFailure;
+        }
     }
-    int screenshotFailed = 0;
+    bool screenshotSaved = false;
     if (!options.screenshot.empty() && app.Report().error.empty()) {
         try {
             backend->SaveScreenshot(options.screenshot);
+            screenshotSaved = true;
+        } catch (const std::bad_alloc&) {
+            std::cerr << "wheelrace: --screenshot '" << options.screenshot
+                      << "': not enough memory for the picture\n";
+            outputFailed = kExitFailure;
         } catch (const std::exception& error) {
-            std::cerr << "wheelrace: " << error.what() << '\n';
-            screenshotFailed = kExitFailure;
+            std::cerr << "wheelrace: --screenshot: " << error.what() << '\n';
+            outputFailed = kExitFailure;
         }
     }
     app.Shutdown();
@@ -403,7 +258,7 @@ int main(int argc, char** argv) {
     const engine::BootReport& report = app.Report();
     std::cout << report.Summary();
     std::cout << "backend: " << backend->Name() << '\n';
-    if (!options.screenshot.empty() && screenshotFailed == 0 && report.error.empty()) {
+    if (screenshotSaved) {
         std::cout << "screenshot: " << options.screenshot << '\n';
     }
     if (!report.error.empty()) {
@@ -416,5 +271,19 @@ int main(int argc, char** argv) {
     if (player && !player->Error().empty()) {
         std::cerr << "wheelrace: autoplay: " << player->Error() << '\n';
     }
-    return screenshotFailed != 0 ? screenshotFailed : report.exitCode;
+    return outputFailed != 0 ? outputFailed : report.exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing escapes as an uncaught exception (which would abort with a core dump and no message).
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "wheelrace: " << error.what() << '\n';
+    } catch (...) {
+        std::cerr << "wheelrace: an unknown error stopped the program\n";
+    }
+    return kExitFailure;
 }

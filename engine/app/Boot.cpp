@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <random>
 #include <sstream>
@@ -28,6 +29,12 @@ constexpr const char* kLogFile = "logs/wheelrace.log";
 
 std::size_t ErrorCount() {
     return Log::Count(LogType::Error) + Log::Count(LogType::Exception) + Log::Count(LogType::Assert);
+}
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::string Seconds(double seconds) {
@@ -123,8 +130,21 @@ void Boot::MarkStartupStep(const char* name) {
 
 void Boot::StartSteps() {
     stepStartedAt_ = startedAt_;
-    if (options_.frameDelta <= 0.0) {
-        throw ArgumentOutOfRangeException("The frame length must be positive.", "frameDelta");
+    // Written so that NaN fails too: a NaN budget is never reached and the loop would never end.
+    if (!(options_.frameDelta > 0.0 && std::isfinite(options_.frameDelta))) {
+        throw ArgumentOutOfRangeException("The frame length must be a positive number of seconds (got " +
+                                              Number(options_.frameDelta) + ").",
+                                          "frameDelta");
+    }
+    if (options_.maxFrames && *options_.maxFrames < 0) {
+        throw ArgumentOutOfRangeException("The frame budget cannot be negative (got " +
+                                              std::to_string(*options_.maxFrames) + ").",
+                                          "maxFrames");
+    }
+    if (options_.maxSeconds && !(*options_.maxSeconds > 0.0 && std::isfinite(*options_.maxSeconds))) {
+        throw ArgumentOutOfRangeException("The time budget must be a positive number of seconds (got " +
+                                              Number(*options_.maxSeconds) + ").",
+                                          "maxSeconds");
     }
 
     // 1. Data folder and log first, so everything after is in the log file.

@@ -44,7 +44,8 @@ struct BootOptions {
     double frameDelta = 1.0 / 60.0;
     // The engine-wide random generator's seed; none: one from the system, shown in the report.
     std::optional<std::int32_t> seed;
-    // Budgets; the loop stops at the first one reached. Neither: until a quit is asked for.
+    // Budgets; the loop stops at the first one reached. Neither: until a quit is asked for. A budget that
+    // could never be reached (negative, NaN, infinite seconds) stops start-up, as a bad frameDelta does.
     std::optional<std::int64_t> maxFrames;
     std::optional<double> maxSeconds;
     // Writes the log to <data folder>/logs/wheelrace.log.

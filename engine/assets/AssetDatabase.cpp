@@ -3,6 +3,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/PhaseTimes.h"
+#include "engine/assets/ContentJson.h"
 #include "engine/core/Serialization.h"
 #include "engine/time/Host.h"
 
@@ -39,17 +40,6 @@ std::string SuggestGuid() {
     return guid;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the rest says where and what.
-std::string ParseErrorText(const std::exception& error) {
-    std::string text = error.what();
-    if (!text.empty() && text.front() == '[') {
-        if (const std::size_t close = text.find("] "); close != std::string::npos) {
-            text = text.substr(close + 2);
-        }
-    }
-    return text;
-}
-
 std::string ReadWholeFile(const std::filesystem::path& file, bool& found) {
     std::ifstream in(file, std::ios::binary);
     found = static_cast<bool>(in);
@@ -59,14 +49,6 @@ std::string ReadWholeFile(const std::filesystem::path& file, bool& found) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-Json ParseJson(const std::string& text, const std::string& display) {
-    try {
-        return Json::parse(text, nullptr, true, true);
-    } catch (const Json::exception& error) { // a syntax error, or a number beyond a double's range
-        throw ContentError(display + ": malformed JSON: " + ParseErrorText(error));
-    }
 }
 
 std::string DefaultAssetName(const std::string& path) {
@@ -378,7 +360,7 @@ void AssetDatabase::ReadFile(Entry& entry) {
     if (!found) {
         throw ContentError(display + ": file not found (content folder " + root_.generic_string() + ")");
     }
-    const Json json = ParseJson(text, display);
+    const Json json = ParseContentJson(text, display);
 
     FileResolver resolver(*this, entry);
     ReadContext ctx(display, &resolver);
@@ -647,7 +629,7 @@ std::vector<DataAsset*> AssetDatabase::LoadPreloaded() {
     if (!found) {
         return {};
     }
-    const Json json = ParseJson(text, display);
+    const Json json = ParseContentJson(text, display);
     ReadContext ctx(display, resolver_.get());
     if (!json.is_object()) {
         ctx.Fail("expected {\"assets\": [paths], \"folders\": [folders]}, got " + JsonKindName(json));

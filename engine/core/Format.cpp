@@ -1024,8 +1024,9 @@ void FormatArg::AppendTo(std::string& out, std::string_view format) const {
 }
 
 std::string FormatComposite(std::string_view format, std::span<const FormatArg> args) {
+    // No reserve up front: most results (a number, a short label) fit the string's own buffer, and a
+    // guess past it would cost a heap allocation every call.
     std::string out;
-    out.reserve(format.size() + 16 * args.size());
     std::string itemFormat;
     const std::size_t size = format.size();
     std::size_t i = 0;

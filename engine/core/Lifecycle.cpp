@@ -100,16 +100,22 @@ void Lifecycle::CommitBatch(bool nested) {
     if (nested) {
         return; // wakes with the outer batch
     }
-    std::vector<Ref<GameObject>> objects;
-    std::vector<Ref<Component>> components;
+    // Swapped, not moved: the batch keeps the capacity of a spare buffer for the next batch, and hooks
+    // run below may already open one.
+    const detail::ScratchStack<Ref<GameObject>>::Lease objectsLease(objectRefScratch_);
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<Ref<GameObject>>& objects = *objectsLease;
+    std::vector<Ref<Component>>& components = *componentsLease;
     objects.swap(batch.objects);
     components.swap(batch.components);
 
     // Hierarchy order: the batch's roots (objects whose parent is not in the batch) in creation order,
     // each tree depth-first through batch objects only; then components the batch added to older objects.
-    std::vector<Component*> ordered;
+    const detail::ScratchStack<Component*>::Lease orderedLease(componentScratch_);
+    std::vector<Component*>& ordered = *orderedLease;
     ordered.reserve(components.size());
-    std::vector<GameObject*> tree;
+    const detail::ScratchStack<GameObject*>::Lease treeLease(objectScratch_);
+    std::vector<GameObject*>& tree = *treeLease;
     for (const Ref<GameObject>& ref : objects) {
         GameObject* object = ref.Get();
         if (object == nullptr) {
@@ -227,16 +233,19 @@ void Lifecycle::RemoveRunning(Component& component) {
 }
 
 void Lifecycle::WakeInOrder(std::vector<Component*>& components) {
-    // Stable: the hierarchy order of the input stays within one execution order.
-    std::vector<std::pair<std::int32_t, Ref<Component>>> keyed;
+    // Stable: the hierarchy order of the input stays within one execution order (the index breaks ties;
+    // std::stable_sort would take a temporary buffer from the heap).
+    const detail::ScratchStack<Keyed>::Lease keyedLease(keyedScratch_);
+    std::vector<Keyed>& keyed = *keyedLease;
     keyed.reserve(components.size());
     for (Component* component : components) {
-        keyed.emplace_back(ExecutionOrderOf(*component), Ref<Component>(component));
+        keyed.push_back(Keyed{ExecutionOrderOf(*component), keyed.size(), Ref<Component>(component)});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, ref] : keyed) {
-        Component* component = ref.Get();
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.order, a.index) < std::tie(b.order, b.index);
+    });
+    for (const Keyed& entry : keyed) {
+        Component* component = entry.component.Get();
         if (component == nullptr || component->destroying_ || component->inBatch_ ||
             !component->gameObject_->activeInHierarchy_) {
             continue;
@@ -269,7 +278,8 @@ void Lifecycle::ActivityChanged(GameObject& root) {
         return;
     }
     // The objects whose activity flips: the root and the descendants that follow it.
-    std::vector<GameObject*> changed;
+    const detail::ScratchStack<GameObject*>::Lease changedLease(objectScratch_);
+    std::vector<GameObject*>& changed = *changedLease;
     auto update = [&changed](auto& self, GameObject& object, bool parentFlag) -> void {
         const bool flag = parentFlag && object.activeSelf_;
         if (flag == object.activeInHierarchy_) {
@@ -287,7 +297,8 @@ void Lifecycle::ActivityChanged(GameObject& root) {
     }
 
     if (nowActive) {
-        std::vector<Component*> components;
+        const detail::ScratchStack<Component*>::Lease componentsLease(componentScratch_);
+        std::vector<Component*>& components = *componentsLease;
         for (GameObject* object : changed) {
             for (const auto& component : object->components_) {
                 if (!component->inBatch_) {
@@ -298,7 +309,8 @@ void Lifecycle::ActivityChanged(GameObject& root) {
         WakeInOrder(components);
         return;
     }
-    std::vector<Ref<Component>> components;
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<Ref<Component>>& components = *componentsLease;
     for (GameObject* object : changed) {
         for (const auto& component : object->components_) {
             components.emplace_back(component.get());
@@ -372,8 +384,10 @@ void Lifecycle::DestroyGameObjectNow(GameObject& object) {
         return;
     }
     object.destroying_ = true;
-    std::vector<GameObject*> tree;
-    std::vector<Ref<Component>> components;
+    const detail::ScratchStack<GameObject*>::Lease treeLease(objectScratch_);
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<GameObject*>& tree = *treeLease;
+    std::vector<Ref<Component>>& components = *componentsLease;
     // Hooks may add objects or components to the dying tree; they go through the same steps.
     for (int round = 0; round < 64; ++round) {
         tree.clear();
@@ -441,9 +455,11 @@ void Lifecycle::DestroyGameObjectNow(GameObject& object) {
 // ---- hierarchy notifications ---------------------------------------------------------------------------
 
 void Lifecycle::NotifyTree(GameObject& root, void (Component::*hook)()) {
-    std::vector<GameObject*> tree;
+    const detail::ScratchStack<GameObject*>::Lease treeLease(objectScratch_);
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<GameObject*>& tree = *treeLease;
+    std::vector<Ref<Component>>& components = *componentsLease;
     CollectTree(root, tree);
-    std::vector<Ref<Component>> components;
     for (GameObject* member : tree) {
         if (!member->activeInHierarchy_ || member->inBatch_) {
             continue;
@@ -465,7 +481,8 @@ void Lifecycle::NotifyChildrenChanged(GameObject& object) {
     if (!object.activeInHierarchy_ || object.inBatch_) {
         return;
     }
-    std::vector<Ref<Component>> components;
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<Ref<Component>>& components = *componentsLease;
     for (const auto& component : object.components_) {
         if (component->woken_ && !component->destroying_) {
             components.emplace_back(component.get());
@@ -553,7 +570,9 @@ void Lifecycle::RunPass(Pass pass) {
 }
 
 template <typename F> void Lifecycle::Broadcast(F&& call) {
-    std::vector<Ref<Component>> components(running_.begin(), running_.end());
+    const detail::ScratchStack<Ref<Component>>::Lease componentsLease(componentRefScratch_);
+    std::vector<Ref<Component>>& components = *componentsLease;
+    components.assign(running_.begin(), running_.end());
     for (const Ref<Component>& ref : components) {
         Component* component = ref.Get();
         if (component != nullptr && component->running_) {

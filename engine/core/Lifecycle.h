@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,42 @@ template <typename F> void InvokeHook(const Object* context, F&& call) noexcept 
         ReportException(std::current_exception(), context);
     }
 }
+
+namespace detail {
+// Work lists reused across calls, so that steady-state activation, notification and destruction walks do
+// not allocate. A walk's hooks may start another walk (an OnEnable activating another object), so each
+// lease takes the next buffer of a stack; buffers are separately owned so a lease survives the stack
+// growing under it. Leases end in reverse order of acquisition (they are scoped).
+template <typename T> class ScratchStack {
+public:
+    class Lease {
+    public:
+        explicit Lease(ScratchStack& stack) : stack_(stack), items_(stack.Take()) {}
+        ~Lease() {
+            items_.clear();
+            --stack_.depth_;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        std::vector<T>& operator*() const noexcept { return items_; }
+        std::vector<T>* operator->() const noexcept { return &items_; }
+
+    private:
+        ScratchStack& stack_;
+        std::vector<T>& items_;
+    };
+
+private:
+    std::vector<T>& Take() {
+        if (depth_ == buffers_.size()) {
+            buffers_.push_back(std::make_unique<std::vector<T>>());
+        }
+        return *buffers_[depth_++];
+    }
+    std::vector<std::unique_ptr<std::vector<T>>> buffers_;
+    std::size_t depth_ = 0;
+};
+} // namespace detail
 
 // The engine's component bookkeeping: one per World. Engine code only; components and game objects
 // call into it.
@@ -145,6 +182,17 @@ private:
     std::vector<Ref<Component>> passBuffer_;  // reused by every pass
     std::vector<Ref<Component>> startBuffer_; // reused by every start pass
     std::uint64_t nextSequence_ = 1;
+    // Work lists of the transitions and walks.
+    detail::ScratchStack<GameObject*> objectScratch_;
+    detail::ScratchStack<Component*> componentScratch_;
+    detail::ScratchStack<Ref<GameObject>> objectRefScratch_;
+    detail::ScratchStack<Ref<Component>> componentRefScratch_;
+    struct Keyed {
+        std::int32_t order;
+        std::size_t index; // the input position, so an unstable sort keeps the input order within an order
+        Ref<Component> component;
+    };
+    detail::ScratchStack<Keyed> keyedScratch_;
 };
 
 } // namespace engine

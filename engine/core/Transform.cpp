@@ -34,9 +34,13 @@ void Transform::MarkDirty() {
         return; // its descendants are dirty already
     }
     dirty_ = true;
+    if (childrenDirty_) {
+        return; // no child was read since the last cascade: no need to visit them
+    }
     for (Transform* child : children_) {
         child->MarkDirty();
     }
+    childrenDirty_ = true;
 }
 
 void Transform::UpdateWorld() const {
@@ -46,6 +50,7 @@ void Transform::UpdateWorld() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_ != nullptr) {
         parent_->UpdateWorld();
+        parent_->childrenDirty_ = false; // this child is clean now
         localToWorld_ = parent_->localToWorld_ * local;
         worldRotation_ = parent_->worldRotation_ * localRotation_;
     } else {

@@ -130,6 +130,9 @@ private:
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true; // a dirty transform has only dirty descendants
+    // Every child is dirty (set by a cascade, cleared when a child is recomputed): a transform whose
+    // children nobody reads (no draw data gathered, say) is then marked without visiting them.
+    mutable bool childrenDirty_ = false;
 };
 
 } // namespace engine

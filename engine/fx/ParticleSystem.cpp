@@ -172,42 +172,62 @@ void ParticleSystem::SetShapeRadius(float radius) {
     shapeRadius_ = std::max(radius, 0.0f);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
-    std::vector<ParticleSystem*> family{this};
-    if (withChildren) {
-        for (ParticleSystem* child : GetGameObject()->GetComponentsInChildren<ParticleSystem>()) {
-            if (child != this) {
-                family.push_back(child);
+namespace {
+
+// The particle systems of `object` and its descendants, depth-first; inactive objects and their children
+// are skipped. Stops (returning false) when visit returns false.
+template <typename F> bool VisitSystemsInTree(const GameObject& object, F& visit) {
+    if (!object.ActiveInHierarchy()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+        if (auto* system = dynamic_cast<ParticleSystem*>(object.GetComponentAt(i))) {
+            if (!visit(*system)) {
+                return false;
             }
         }
     }
-    return family;
+    for (const Transform* child : object.GetTransform()->Children()) {
+        if (!VisitSystemsInTree(*child->GetGameObject(), visit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename F> void ParticleSystem::VisitFamily(bool withChildren, F&& visit) {
+    visit(*this);
+    if (withChildren) {
+        auto others = [this, &visit](ParticleSystem& system) {
+            if (&system != this) {
+                visit(system);
+            }
+            return true;
+        };
+        VisitSystemsInTree(*GetGameObject(), others);
+    }
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* system : Family(withChildren)) {
-        system->PlaySelf();
-    }
+    VisitFamily(withChildren, [](ParticleSystem& system) { system.PlaySelf(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleSystemStopBehavior behavior) {
-    for (ParticleSystem* system : Family(withChildren)) {
-        system->StopSelf(behavior);
-    }
+    VisitFamily(withChildren, [behavior](ParticleSystem& system) { system.StopSelf(behavior); });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-    for (ParticleSystem* system : Family(withChildren)) {
-        if (system->playing_ || !system->particles_.empty()) {
-            system->paused_ = true;
+    VisitFamily(withChildren, [](ParticleSystem& system) {
+        if (system.playing_ || !system.particles_.empty()) {
+            system.paused_ = true;
         }
-    }
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* system : Family(withChildren)) {
-        system->particles_.clear();
-    }
+    VisitFamily(withChildren, [](ParticleSystem& system) { system.particles_.clear(); });
 }
 
 void ParticleSystem::PlaySelf() {
@@ -249,14 +269,15 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     if (emitting_ || !particles_.empty()) {
         return true;
     }
+    bool alive = false;
     if (withChildren) {
-        for (const ParticleSystem* child : GetGameObject()->GetComponentsInChildren<ParticleSystem>()) {
-            if (child != this && (child->emitting_ || !child->particles_.empty())) {
-                return true;
-            }
-        }
+        auto find = [this, &alive](const ParticleSystem& child) {
+            alive = &child != this && (child.emitting_ || !child.particles_.empty());
+            return !alive;
+        };
+        VisitSystemsInTree(*GetGameObject(), find);
     }
-    return false;
+    return alive;
 }
 
 Vector3 ParticleSystem::Gravity() const {
@@ -299,8 +320,8 @@ void ParticleSystem::Advance(float seconds) {
             left -= used;
         }
         // A loaded duration skips SetDuration's floor; zero, negative or NaN would never advance a loop.
-        const double length =
-            duration_ >= kMinimumDuration ? static_cast<double>(duration_) : static_cast<double>(kMinimumDuration);
+        const double length = duration_ >= kMinimumDuration ? static_cast<double>(duration_)
+                                                            : static_cast<double>(kMinimumDuration);
         while (left > 0.0 && emitting_) {
             const double segment = std::min(left, length - time_);
             EmitDuring(time_, time_ + segment, static_cast<float>(left - segment));

@@ -201,7 +201,9 @@ public:
 private:
     QV_REFLECT();
 
-    std::vector<ParticleSystem*> Family(bool withChildren);
+    // Calls visit on this system, then (withChildren) on the other systems of the active objects of its
+    // tree, depth-first. No buffer: the steps it is used for change no hierarchy and call no game code.
+    template <typename F> void VisitFamily(bool withChildren, F&& visit);
     void PlaySelf();
     void StopSelf(ParticleSystemStopBehavior behavior);
     void EmitDuring(double from, double to, float stepLeftAtEnd);

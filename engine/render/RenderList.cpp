@@ -27,6 +27,10 @@ void RenderList::Clear() {
 }
 
 bool RenderList::Drawable(const Mesh& mesh) {
+    // Renderers in a row often share a mesh (primitives, a template's copies): no map lookup for those.
+    if (hasLast_ && lastId_ == mesh.InstanceId() && last_.version == mesh.Version()) {
+        return last_.valid;
+    }
     Checked& entry = checked_[mesh.InstanceId()];
     if (entry.version != mesh.Version()) {
         entry.version = mesh.Version();
@@ -38,6 +42,9 @@ bool RenderList::Drawable(const Mesh& mesh) {
             Log::Warning(std::string("not drawn: ") + error.what());
         }
     }
+    hasLast_ = true;
+    lastId_ = mesh.InstanceId();
+    last_ = entry;
     return entry.valid;
 }
 
@@ -68,7 +75,8 @@ void RenderList::Collect() {
         lights.push_back({light, light->Direction(), light->Color(), light->Intensity()});
     }
 
-    for (const Renderer* renderer : registry->renderers.Snapshot()) {
+    registry->renderers.Snapshot(renderersScratch_);
+    for (const Renderer* renderer : renderersScratch_) {
         const Mesh* mesh = renderer->RenderedMesh();
         if (mesh == nullptr || mesh->VertexCount() == 0 || !Drawable(*mesh)) {
             continue;
@@ -77,7 +85,8 @@ void RenderList::Collect() {
         draw.renderer = renderer;
         draw.mesh = mesh;
         draw.localToWorld = renderer->GetTransform()->LocalToWorldMatrix();
-        if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(renderer)) {
+        if (renderer->IsSkinned()) {
+            const auto* skinned = static_cast<const SkinnedMeshRenderer*>(renderer);
             draw.vertices = skinned->DeformedVertices();
             draw.normals = skinned->DeformedNormals();
         } else {
@@ -107,7 +116,8 @@ void RenderList::Collect() {
         particleBatches.push_back(batch);
     }
 
-    for (const WorldText* text : registry->texts.Snapshot()) {
+    registry->texts.Snapshot(textsScratch_);
+    for (const WorldText* text : textsScratch_) {
         if (text->Text().empty()) {
             continue;
         }

@@ -113,6 +113,13 @@ private:
         bool valid = false;
     };
     std::unordered_map<std::int32_t, Checked> checked_;
+    // The mesh checked last and what was found.
+    bool hasLast_ = false;
+    std::int32_t lastId_ = 0;
+    Checked last_;
+    // Reused from frame to frame.
+    std::vector<Renderer*> renderersScratch_;
+    std::vector<WorldText*> textsScratch_;
 };
 
 } // namespace engine

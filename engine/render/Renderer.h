@@ -63,6 +63,9 @@ public:
 
     // The mesh drawn (null when none).
     virtual const Mesh* RenderedMesh() const = 0;
+    // True for a SkinnedMeshRenderer (its deformed geometry is drawn): the render list asks every
+    // renderer every frame, which a cast would make costly.
+    virtual bool IsSkinned() const { return false; }
     // The world-space box around the mesh; a zero-size box at the object's position without one.
     engine::Bounds Bounds() const;
 

@@ -22,6 +22,7 @@ public:
     Mesh* SharedMesh() const { return mesh_.Get(); }
     void SetSharedMesh(Mesh* mesh);
     const Mesh* RenderedMesh() const override { return mesh_.Get(); }
+    bool IsSkinned() const override { return true; }
 
     // The mesh's blend-shape count (0 without a mesh).
     int BlendShapeCount() const;

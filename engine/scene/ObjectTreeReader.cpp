@@ -2,6 +2,7 @@
 #include "engine/scene/ObjectTreeReader.h"
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ContentJson.h"
 #include "engine/core/Component.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/GameObject.h"
@@ -100,18 +101,7 @@ Json ReadContentFile(std::string_view contentPath) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        // Comments are allowed, as in every content file.
-        return Json::parse(text.str(), nullptr, true, true);
-    } catch (const Json::exception& error) { // a syntax error, or a number beyond a double's range
-        // nlohmann's text starts with "[json.exception.parse_error.101] "; the rest says where and what.
-        std::string what = error.what();
-        if (const std::size_t close = what.find("] ");
-            !what.empty() && what.front() == '[' && close != what.npos) {
-            what = what.substr(close + 2);
-        }
-        throw ContentError(display + ": malformed JSON: " + what);
-    }
+    return ParseContentJson(text.str(), display);
 }
 
 ObjectTreeReader::ObjectTreeReader(std::string contentPath)

@@ -30,7 +30,6 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kSceneSuffix = ".scene.json";
-constexpr std::string_view kDefaultBuildList = "build.json";
 
 // Runs every subscriber, reporting (not propagating) their errors, so one failing subscriber neither
 // stops the others nor the load that notifies.
@@ -218,8 +217,8 @@ struct SceneManagerState {
         if (!buildList) {
             AssetDatabase& db = AssetDatabase::Current();
             std::error_code ec;
-            if (std::filesystem::is_regular_file(db.Root() / std::string(kDefaultBuildList), ec)) {
-                ReadBuildList(kDefaultBuildList);
+            if (std::filesystem::is_regular_file(db.Root() / std::string(SceneManager::kBuildListFile), ec)) {
+                ReadBuildList(SceneManager::kBuildListFile);
             } else {
                 buildList.emplace();
             }
@@ -255,32 +254,41 @@ struct SceneManagerState {
         buildList = std::move(paths);
     }
 
+    // The build-list entry of a normalised scene path, or of a bare scene name ("Level1"); null when the
+    // build has none.
+    const std::string* FindBuildPath(const std::string& normalized) {
+        const std::vector<std::string>& builds = Builds();
+        for (const std::string& path : builds) {
+            if (path == normalized) {
+                return &path;
+            }
+        }
+        if (normalized.find('/') == std::string::npos && normalized.find('.') == std::string::npos) {
+            for (const std::string& path : builds) {
+                if (SceneManager::SceneNameOf(path) == normalized) {
+                    return &path;
+                }
+            }
+        }
+        return nullptr;
+    }
+
     // The build-list path of a scene path or scene name; ArgumentException when the build has none.
     std::string ResolveBuildPath(std::string_view scenePath) {
-        const std::vector<std::string>& builds = Builds();
         std::string normalized;
         try {
             normalized = AssetDatabase::NormalizePath(scenePath);
         } catch (const ContentError& e) {
             throw ArgumentException(e.what(), "scenePath");
         }
-        for (const std::string& path : builds) {
-            if (path == normalized) {
-                return path;
-            }
+        if (const std::string* path = FindBuildPath(normalized)) {
+            return *path;
         }
-        if (normalized.find('/') == std::string::npos && normalized.find('.') == std::string::npos) {
-            for (const std::string& path : builds) {
-                if (SceneManager::SceneNameOf(path) == normalized) {
-                    return path;
-                }
-            }
-        }
-        throw ArgumentException("Scene '" + std::string(scenePath) +
-                                    "' cannot be loaded: it is not in the build list (" +
-                                    AssetDatabase::Current().DisplayPath(std::string(kDefaultBuildList)) +
-                                    ", or SceneManager::SetBuildList).",
-                                "scenePath");
+        throw ArgumentException(
+            "Scene '" + std::string(scenePath) + "' cannot be loaded: it is not in the build list (" +
+                AssetDatabase::Current().DisplayPath(std::string(SceneManager::kBuildListFile)) +
+                ", or SceneManager::SetBuildList).",
+            "scenePath");
     }
 
     std::string BuildPathAt(std::int32_t buildIndex) {
@@ -340,6 +348,16 @@ void SceneManager::SetBuildList(std::vector<std::string> scenePaths) {
 
 void SceneManager::LoadBuildList(std::string_view contentPath) {
     State().ReadBuildList(contentPath);
+}
+
+bool SceneManager::IsInBuildList(std::string_view scenePath) {
+    std::string normalized;
+    try {
+        normalized = AssetDatabase::NormalizePath(scenePath);
+    } catch (const ContentError&) {
+        return false;
+    }
+    return State().FindBuildPath(normalized) != nullptr;
 }
 
 std::int32_t SceneManager::SceneCountInBuildList() {

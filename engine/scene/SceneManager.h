@@ -57,12 +57,18 @@ public:
     SceneManager() = delete;
 
     // ---- build list: content paths of the scenes that can be loaded, by build index ----
+    // The file read unless a list is set (a content path).
+    static constexpr std::string_view kBuildListFile = "build.json";
     // Unless set, the list of `build.json` at the content root: {"scenes": ["scenes/Init.scene.json", ...]}
     // (read on first use; no file means an empty list). ContentError naming the file when it is damaged.
     static const std::vector<std::string>& BuildList();
     static void SetBuildList(std::vector<std::string> scenePaths);
     // Reads a build list file (a content path) and makes it the build list.
-    static void LoadBuildList(std::string_view contentPath = "build.json");
+    static void LoadBuildList(std::string_view contentPath = kBuildListFile);
+    // Whether LoadScene finds the scene: a scene path (or bare scene name) of the build list.
+    // Content that names scenes checks this when it loads, so a missing scene is found then, not when
+    // the scene is loaded.
+    static bool IsInBuildList(std::string_view scenePath);
     static std::int32_t SceneCountInBuildList();
     // The build index of a scene path, or -1.
     static std::int32_t BuildIndexOf(std::string_view scenePath);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -48,6 +49,11 @@ struct WaitSpec {
     std::uint64_t routineId = 0;
 };
 
+// Coroutine frames of routines, from free lists by size (RoutineScheduler.cpp): games start routines
+// every few frames, and a frame of a size that lived before costs no heap allocation.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
+
 // Records where the routine stands and what it waits for (RoutineScheduler.cpp).
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> at, WaitSpec wait);
 bool IsRoutineRunning(std::uint64_t id);
@@ -59,6 +65,11 @@ public:
         detail::RoutineState* state = nullptr;
         std::coroutine_handle<> continuation; // the awaiting parent of a nested routine
         std::exception_ptr error;
+
+        static void* operator new(std::size_t size) { return detail::AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::FreeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() noexcept {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

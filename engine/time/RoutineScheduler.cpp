@@ -10,6 +10,8 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 
 namespace engine {
 namespace {
@@ -19,9 +21,51 @@ std::uint64_t nextRoutineId = 1;
 // Waits for seconds compare with this slack, so that 60 frames of 1/60 s make one second.
 constexpr double TimeSlack = 1e-6;
 
+// Coroutine frames in classes of 64 bytes; larger ones go straight to the heap. A free block holds the
+// link to the next. Main thread only, like the engine; blocks are kept for the life of the program.
+constexpr std::size_t kFrameClassBytes = 64;
+constexpr std::size_t kFrameClasses = 32;
+struct FreeFrame {
+    FreeFrame* next;
+};
+std::array<FreeFrame*, kFrameClasses> freeFrames{};
+
+std::size_t FrameClassOf(std::size_t size) {
+    return (size + kFrameClassBytes - 1) / kFrameClassBytes - 1;
+}
+
+// Spare states and id nodes kept at most: more than a game runs at once, less than a leak.
+constexpr std::size_t kMaxSpares = 256;
+
 } // namespace
 
 namespace detail {
+
+void* AllocateRoutineFrame(std::size_t size) {
+    const std::size_t index = FrameClassOf(size);
+    if (index >= kFrameClasses) {
+        return ::operator new(size);
+    }
+    if (FreeFrame* frame = freeFrames[index]) {
+        freeFrames[index] = frame->next;
+        return frame;
+    }
+    return ::operator new((index + 1) * kFrameClassBytes);
+}
+
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    if (frame == nullptr) {
+        return;
+    }
+    const std::size_t index = FrameClassOf(size);
+    if (index >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* free = static_cast<FreeFrame*>(frame);
+    free->next = freeFrames[index];
+    freeFrames[index] = free;
+}
 
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> at, WaitSpec wait) {
     if (state == nullptr) {
@@ -63,7 +107,13 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
-    auto state = std::make_unique<detail::RoutineState>();
+    std::unique_ptr<detail::RoutineState> state;
+    if (spareStates_.empty()) {
+        state = std::make_unique<detail::RoutineState>();
+    } else {
+        state = std::move(spareStates_.back());
+        spareStates_.pop_back();
+    }
     state->id = nextRoutineId++;
     state->owner = &owner;
     state->ownerRef = Ref<Component>(&owner);
@@ -73,7 +123,15 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     detail::RoutineState& raw = *state;
     const std::uint64_t id = raw.id;
     states_.push_back(std::move(state));
-    byId_.emplace(id, &raw);
+    if (spareIds_.empty()) {
+        byId_.emplace(id, &raw);
+    } else {
+        IdMap::node_type node = std::move(spareIds_.back());
+        spareIds_.pop_back();
+        node.key() = id;
+        node.mapped() = &raw;
+        byId_.insert(std::move(node));
+    }
     ++owner.routineCount_;
     ++depth_;
     Resume(raw);
@@ -93,7 +151,9 @@ void RoutineScheduler::End(detail::RoutineState& state) {
         return;
     }
     state.finished = true;
-    byId_.erase(state.id);
+    if (IdMap::node_type node = byId_.extract(state.id); node && spareIds_.size() < kMaxSpares) {
+        spareIds_.push_back(std::move(node));
+    }
     if (Component* owner = state.ownerRef.Get()) {
         --owner->routineCount_;
     }
@@ -259,9 +319,28 @@ void RoutineScheduler::RunEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
-    std::erase_if(states_, [](const std::unique_ptr<detail::RoutineState>& state) {
-        return state->finished && !state->resuming;
-    });
+    // Ended states are reset and kept for the next starts (their frames are already freed).
+    auto kept = states_.begin();
+    for (auto it = states_.begin(); it != states_.end(); ++it) {
+        detail::RoutineState& state = **it;
+        if (!state.finished || state.resuming) {
+            if (kept != it) {
+                *kept = std::move(*it);
+            }
+            ++kept;
+            continue;
+        }
+        if (spareStates_.size() < kMaxSpares) {
+            std::vector<std::coroutine_handle<>> nested = std::move(state.nested);
+            nested.clear();
+            state = detail::RoutineState{};
+            state.nested = std::move(nested);
+            spareStates_.push_back(std::move(*it));
+        } else {
+            it->reset();
+        }
+    }
+    states_.erase(kept, states_.end());
 }
 
 } // namespace engine

@@ -65,8 +65,12 @@ private:
     void FreeFrames(detail::RoutineState& state);
     void Compact();
 
+    using IdMap = std::unordered_map<std::uint64_t, detail::RoutineState*>;
     std::vector<std::unique_ptr<detail::RoutineState>> states_;
-    std::unordered_map<std::uint64_t, detail::RoutineState*> byId_;
+    IdMap byId_;
+    // States and id-map nodes of ended routines, reused by the next starts.
+    std::vector<std::unique_ptr<detail::RoutineState>> spareStates_;
+    std::vector<IdMap::node_type> spareIds_;
     std::uint64_t fixedPhases_ = 0;
     std::uint64_t framePhases_ = 0;
     std::uint64_t endPhases_ = 0;

@@ -8,6 +8,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -17,19 +21,30 @@ void Visit(const GameObject& object, Canvas& root, CanvasGroup::Effect effect,
     if (!object.ActiveInHierarchy()) {
         return;
     }
+    // One cast per component (index 0 is the Transform, neither kind): the groups of the object apply to
+    // all of its graphics, so the graphics wait in a small buffer until the groups are combined.
+    constexpr std::size_t kInlineGraphics = 4;
+    std::array<Graphic*, kInlineGraphics> inlineGraphics{};
+    std::size_t graphicCount = 0;
+    std::vector<Graphic*> moreGraphics;
     const std::size_t count = object.ComponentCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (const auto* group = dynamic_cast<const CanvasGroup*>(object.GetComponentAt(i))) {
+    for (std::size_t i = 1; i < count; ++i) {
+        Component* component = object.GetComponentAt(i);
+        if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+            if (graphicCount < kInlineGraphics) {
+                inlineGraphics[graphicCount] = graphic;
+            } else {
+                moreGraphics.push_back(graphic);
+            }
+            ++graphicCount;
+        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(component)) {
             effect = group->Combine(effect);
         }
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        auto* graphic = dynamic_cast<Graphic*>(object.GetComponentAt(i));
-        if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
-            continue;
-        }
-        const auto* rect = dynamic_cast<const RectTransform*>(object.GetTransform());
-        if (rect == nullptr) {
+    const auto* rect = graphicCount > 0 ? dynamic_cast<const RectTransform*>(object.GetTransform()) : nullptr;
+    for (std::size_t i = 0; rect != nullptr && i < graphicCount; ++i) {
+        Graphic* graphic = i < kInlineGraphics ? inlineGraphics[i] : moreGraphics[i - kInlineGraphics];
+        if (!graphic->IsActiveAndEnabled()) {
             continue;
         }
         CanvasDrawItem item;

@@ -1,6 +1,7 @@
 // Element templates: reading nodes, checking them against their kinds and making trees.
 #include "engine/uitk/ElementTemplate.h"
 
+#include "engine/assets/ContentJson.h"
 #include "engine/core/ContentError.h"
 #include "engine/uitk/ElementTypes.h"
 
@@ -145,13 +146,8 @@ std::unique_ptr<Element> ElementTemplate::Instantiate() const {
 }
 
 ElementDecl ElementTemplate::ParseDecl(std::string_view jsonText, std::string_view origin) {
+    const Json json = ParseContentJson(jsonText, origin);
     ReadContext ctx{std::string(origin)};
-    Json json;
-    try {
-        json = Json::parse(jsonText, nullptr, true, true);
-    } catch (const Json::parse_error& error) {
-        ctx.Fail(std::string("malformed JSON: ") + error.what());
-    }
     return ElementDecl::Read(json, ctx);
 }
 

@@ -11,6 +11,8 @@
 #include "engine/uitk/Toggle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -36,11 +38,23 @@ bool ReadBool(const Json& value, ReadContext& ctx) {
 }
 
 std::int64_t ReadInteger(const Json& value, ReadContext& ctx) {
-    if (!value.is_number() ||
-        (value.is_number_float() && value.get<double>() != static_cast<double>(value.get<std::int64_t>()))) {
+    // A whole number within 64 bits: converting a larger real (1e300) would be undefined, and an unsigned
+    // one beyond the signed range would wrap.
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    const bool whole = value.is_number_integer()
+                           ? !value.is_number_unsigned() ||
+                                 value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)
+                           : value.is_number_float() &&
+                                 std::trunc(value.get<double>()) == value.get<double>() &&
+                                 value.get<double>() >= -kLimit && value.get<double>() < kLimit;
+    if (!value.is_number()) {
         ctx.Fail("expected an integer, got " + JsonKindName(value));
     }
-    return value.get<std::int64_t>();
+    if (!whole) {
+        ctx.Fail("expected an integer within 64 bits, got " + value.dump());
+    }
+    return value.is_number_float() ? static_cast<std::int64_t>(value.get<double>())
+                                   : value.get<std::int64_t>();
 }
 
 float ReadNumber(const Json& value, ReadContext& ctx) {

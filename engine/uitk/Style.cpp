@@ -1,6 +1,7 @@
 // Style properties: the property table, reading declarations from JSON and applying them.
 #include "engine/uitk/Style.h"
 
+#include "engine/assets/ContentJson.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Format.h"
 #include "engine/ui/RichText.h"
@@ -282,13 +283,8 @@ StyleDeclarations StyleDeclarations::Read(const Json& json, ReadContext& ctx) {
 }
 
 StyleDeclarations StyleDeclarations::Parse(std::string_view jsonText, std::string_view origin) {
+    const Json json = ParseContentJson(jsonText, origin);
     ReadContext ctx{std::string(origin)};
-    Json json;
-    try {
-        json = Json::parse(jsonText, nullptr, true, true);
-    } catch (const Json::parse_error& error) {
-        ctx.Fail(std::string("malformed JSON: ") + error.what());
-    }
     return Read(json, ctx);
 }
 

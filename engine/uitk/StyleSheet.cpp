@@ -1,6 +1,7 @@
 // Style sheets: reading rules, the asset declaration and the built-in default sheet.
 #include "engine/uitk/StyleSheet.h"
 
+#include "engine/assets/ContentJson.h"
 #include "engine/core/ContentError.h"
 
 namespace engine::uitk {
@@ -33,13 +34,8 @@ StyleRule StyleRule::Read(const Json& json, ReadContext& ctx) {
 }
 
 std::vector<StyleRule> StyleSheet::ParseRules(std::string_view jsonText, std::string_view origin) {
+    const Json json = ParseContentJson(jsonText, origin);
     ReadContext ctx{std::string(origin)};
-    Json json;
-    try {
-        json = Json::parse(jsonText, nullptr, true, true);
-    } catch (const Json::parse_error& error) {
-        ctx.Fail(std::string("malformed JSON: ") + error.what());
-    }
     if (!json.is_array()) {
         ctx.Fail("expected a list of style rules, got " + JsonKindName(json));
     }

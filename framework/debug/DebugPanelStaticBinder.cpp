@@ -3,6 +3,7 @@
 
 #include "engine/app/Log.h"
 #include "engine/app/Startup.h"
+#include "engine/assets/ContentJson.h"
 #include "engine/core/Errors.h"
 #include "framework/core/GUIDField.h"
 #include "framework/debug/DebugPanelProjectSettings.h"
@@ -148,16 +149,13 @@ std::vector<SerializableMethodInfo> DebugPanelStaticBinder::CollectMarkedMethods
 std::size_t WriteDebugBindings(const std::filesystem::path& path) {
     engine::Json document;
     if (std::filesystem::exists(path)) {
-        std::ifstream in(path);
+        std::ifstream in(path, std::ios::binary);
         if (!in) {
             throw engine::Exception("WriteDebugBindings: cannot read " + path.string());
         }
-        try {
-            document = engine::Json::parse(in, nullptr, true, true);
-        } catch (const engine::Json::parse_error& error) {
-            throw engine::Exception("WriteDebugBindings: " + path.string() +
-                                    ": malformed JSON: " + error.what());
-        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        document = engine::ParseContentJson(text.str(), path.string());
         const auto type = document.find("$type");
         if (!document.is_object() || type == document.end() || !type->is_string() ||
             type->get<std::string>() != kSettingsType) {

@@ -61,7 +61,8 @@ public:
 // Writes the marked methods into the debug-panel settings asset file at `path` (a content file such as
 // content/debug/DebugPanelSettings.asset.json), keeping its GUID and other fields, or making the file with
 // a fresh GUID. Returns how many methods it lists. Throws engine::Exception naming the file when it cannot
-// be read, is not a debug-panel settings asset, or cannot be written.
+// be read, is not a debug-panel settings asset, or cannot be written, and engine::ContentError naming it
+// when it is not valid JSON.
 std::size_t WriteDebugBindings(const std::filesystem::path& path);
 
 } // namespace quorvel::Core::Runtime::Debugging

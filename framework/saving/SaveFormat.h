@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quorvel::Saving::Runtime::Format {
@@ -21,6 +22,27 @@ using Nrbf::RecordType;
 // Items of lists and arrays that save files hold.
 enum class Item : std::uint8_t { Boolean, Int32, Int64, Single, Double, String };
 inline constexpr int kItemCount = 6;
+
+// The C++ type of an item: f(std::type_identity<T>{}) with T bool, std::int32_t, std::int64_t, float, double
+// or std::string; returns what f returns. One switch for everything typed by item (vectors made, copied,
+// resized, boxed, written).
+template <class F> decltype(auto) VisitItem(Item item, F&& f) {
+    switch (item) {
+    case Item::Boolean:
+        return f(std::type_identity<bool>{});
+    case Item::Int32:
+        return f(std::type_identity<std::int32_t>{});
+    case Item::Int64:
+        return f(std::type_identity<std::int64_t>{});
+    case Item::Single:
+        return f(std::type_identity<float>{});
+    case Item::Double:
+        return f(std::type_identity<double>{});
+    case Item::String:
+        break;
+    }
+    return f(std::type_identity<std::string>{});
+}
 
 // "Boolean", "Int32", ... (also the element type names of Boxed lists).
 std::string_view ItemName(Item item);

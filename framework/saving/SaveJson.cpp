@@ -49,31 +49,9 @@ Json Sequence(const engine::Boxed& value) {
     const auto item = Format::ItemOfName(value.SequenceElementType());
     if (!item)
         throw SerializationException("A sequence of '" + value.SequenceElementType() + "' is not storable.");
-    auto make = [&](auto tag) {
-        using T = decltype(tag);
+    Json items = Format::VisitItem(*item, [&]<class T>(std::type_identity<T>) {
         return Items(*value.Get<std::shared_ptr<std::vector<T>>>());
-    };
-    Json items;
-    switch (*item) {
-    case Item::Boolean:
-        items = make(bool{});
-        break;
-    case Item::Int32:
-        items = make(std::int32_t{});
-        break;
-    case Item::Int64:
-        items = make(std::int64_t{});
-        break;
-    case Item::Single:
-        items = make(float{});
-        break;
-    case Item::Double:
-        items = make(double{});
-        break;
-    case Item::String:
-        items = make(std::string{});
-        break;
-    }
+    });
     const std::string name(Format::ItemName(*item));
     return Json{{array ? name + "[]" : "List<" + name + ">", std::move(items)}};
 }

@@ -1,17 +1,18 @@
 // The save reader: MS-NRBF bytes straight to a save graph. Records are read in one pass; a class record is
 // matched against the storable classes when its layout is declared (an unknown class fails right there,
 // before any of its values is read), references to objects defined later are patched once the whole
-// stream is read, and the value graph is then checked for cycles and depth.
+// stream is read, and the value graph is then checked for cycles and depth. The stream-level reading (header,
+// record loop, numbers, strings, libraries, null runs) is nrbf/StreamCursor.h, shared with the graph reader.
 #include "framework/saving/SaveSerializer.h"
 
 #include "framework/saving/AdaptableClass.h"
 #include "framework/saving/SaveFileError.h"
 #include "framework/saving/SaveFormat.h"
 #include "framework/saving/SaveValues.h"
+#include "framework/saving/nrbf/StreamCursor.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -24,6 +25,9 @@ namespace {
 
 using namespace Format;
 using Nrbf::BinaryArrayType;
+using Nrbf::HexByte;
+using Nrbf::IsClassRecord;
+using Nrbf::IsObjectRecord;
 
 enum class ValKind : std::uint8_t {
     EntryArray,
@@ -108,12 +112,6 @@ struct Fixup {
 
 constexpr std::uint32_t kNoOwner = std::numeric_limits<std::uint32_t>::max();
 
-std::string Hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
-
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it does not start with one;
 // `valid` gets the length of its longest well-formed prefix (what one replacement character stands for).
 std::size_t Utf8Sequence(std::string_view text, std::size_t& valid) {
@@ -168,41 +166,6 @@ std::string Utf8Text(std::string_view bytes) {
         }
     }
     return text;
-}
-
-std::string RecordName(std::uint8_t wire) {
-    return wire <= 17 ? Nrbf::ToString(static_cast<RecordType>(wire)) : "an unknown record type " + Hex(wire);
-}
-
-bool IsObjectRecord(std::uint8_t wire) {
-    switch (static_cast<RecordType>(wire)) {
-    case RecordType::ClassWithId:
-    case RecordType::SystemClassWithMembers:
-    case RecordType::ClassWithMembers:
-    case RecordType::SystemClassWithMembersAndTypes:
-    case RecordType::ClassWithMembersAndTypes:
-    case RecordType::BinaryObjectString:
-    case RecordType::BinaryArray:
-    case RecordType::ArraySinglePrimitive:
-    case RecordType::ArraySingleObject:
-    case RecordType::ArraySingleString:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool IsClassRecord(std::uint8_t wire) {
-    switch (static_cast<RecordType>(wire)) {
-    case RecordType::ClassWithId:
-    case RecordType::SystemClassWithMembers:
-    case RecordType::ClassWithMembers:
-    case RecordType::SystemClassWithMembersAndTypes:
-    case RecordType::ClassWithMembersAndTypes:
-        return true;
-    default:
-        return false;
-    }
 }
 
 std::string_view ClassKindName(ClassKind kind) {
@@ -270,10 +233,10 @@ private:
     Tables* tables_ = nullptr;
 };
 
-class Reader {
+class Reader : Nrbf::StreamCursor<Reader> {
 public:
     Reader(const SaveSerializer& serializer, std::span<const std::uint8_t> bytes, std::string_view source)
-        : serializer_(serializer), bytes_(bytes), source_(source),
+        : StreamCursor(bytes, serializer.ReadLimits().maxDepth), serializer_(serializer), source_(source),
           elementCap_(std::min(serializer.ReadLimits().maxArrayElements, bytes.size() + 4096)),
           denseLimit_(bytes.size() + 16), dense_(lease_.Get().dense), values_(lease_.Get().values),
           fixups_(lease_.Get().fixups), edges_(lease_.Get().edges) {
@@ -291,29 +254,7 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     engine::Boxed Run() {
-        const std::int32_t rootId = ReadHeader();
-        for (;;) {
-            const std::size_t at = pos_;
-            if (Remaining() == 0)
-                Fail("the stream ends without a MessageEnd record (the file is truncated)", at);
-            const std::uint8_t wire = bytes_[pos_];
-            if (wire == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
-                ++pos_;
-                break;
-            }
-            if (wire == static_cast<std::uint8_t>(RecordType::BinaryLibrary))
-                ReadLibrary();
-            else if (IsObjectRecord(wire))
-                ReadObjectRecord();
-            else if (wire == static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
-                Fail("a second SerializedStreamHeader", at);
-            else if (wire <= 17)
-                Fail(RecordName(wire) + " cannot stand at the top level of a stream", at);
-            else
-                Fail(RecordName(wire), at);
-        }
-        if (Remaining() != 0)
-            Fail(std::to_string(Remaining()) + " bytes of trailing data after the MessageEnd record", pos_);
+        const std::int32_t rootId = ReadStream([this] { ReadObjectRecord(); });
         engine::Boxed root;
         const Obj* object = Find(rootId);
         if (object == nullptr || object->kind == Obj::Undefined)
@@ -329,115 +270,61 @@ public:
     }
 
 private:
-    class DepthGuard {
-    public:
-        DepthGuard(Reader& reader, std::size_t at) : reader_(reader) {
-            if (++reader_.depth_ > reader_.serializer_.ReadLimits().maxDepth)
-                reader_.Fail("records are nested more than " +
-                                 std::to_string(reader_.serializer_.ReadLimits().maxDepth) + " deep",
-                             at);
-        }
-        ~DepthGuard() { --reader_.depth_; }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
+    friend StreamCursor;
 
-    private:
-        Reader& reader_;
-    };
-
-    // ---- bytes ----
+    // ---- faults, worded for a player's bug report ----
 
     [[noreturn, gnu::noinline, gnu::cold]] void Fail(const std::string& reason, std::size_t at) const {
         throw SaveFileError(std::string(source_), at, reason);
     }
 
-    std::size_t Remaining() const { return bytes_.size() - pos_; }
-
-    void Need(std::size_t count, std::string_view what) const {
-        if (Remaining() < count) [[unlikely]]
-            Truncated(count, what);
+    static std::string RecordName(std::uint8_t wire) {
+        return wire <= 17 ? Nrbf::ToString(static_cast<RecordType>(wire))
+                          : "an unknown record type " + HexByte(wire);
+    }
+    static std::string EmptyReason() { return "the file is empty: no SerializedStreamHeader"; }
+    static std::string NotAStreamReason(const std::string& found) {
+        return "the stream does not start with a SerializedStreamHeader (found " + found +
+               "): this is not a save file";
+    }
+    static std::string NoMessageEndReason() {
+        return "the stream ends without a MessageEnd record (the file is truncated)";
+    }
+    static std::string TopLevelReason(const std::string& record) {
+        return record + " cannot stand at the top level of a stream";
+    }
+    static std::string TrailingReason(std::size_t count) {
+        return std::to_string(count) + " bytes of trailing data after the MessageEnd record";
+    }
+    static std::string TruncatedReason(std::string_view what, std::size_t needed, std::size_t left) {
+        return "the stream ends inside " + std::string(what) + " (" + std::to_string(needed) +
+               " bytes needed, " + std::to_string(left) + " left): the file is truncated";
+    }
+    static std::string LengthTruncatedReason(std::string_view what) {
+        return "the stream ends inside the length of " + std::string(what) + ": the file is truncated";
+    }
+    static std::string LengthRangeReason(std::string_view what) {
+        return "the length prefix of " + std::string(what) + " is out of range";
+    }
+    static std::string StringPastEndReason(std::string_view what, std::uint32_t length, std::size_t left) {
+        return std::string(what) + " of " + std::to_string(length) +
+               " bytes runs past the end of the stream (" + std::to_string(left) +
+               " bytes left): the file is truncated";
+    }
+    static std::string NestingReason(std::size_t maxDepth) {
+        return "records are nested more than " + std::to_string(maxDepth) + " deep";
+    }
+    static std::string NullRunReason(std::int64_t run) { return "a null run of " + std::to_string(run); }
+    static std::string NullOverrunReason(std::int64_t run, std::size_t left) {
+        return "a null run of " + std::to_string(run) + " overruns its array (" + std::to_string(left) +
+               " elements left)";
     }
 
-    [[noreturn, gnu::noinline, gnu::cold]] void Truncated(std::size_t count, std::string_view what) const {
-        Fail("the stream ends inside " + std::string(what) + " (" + std::to_string(count) +
-                 " bytes needed, " + std::to_string(Remaining()) + " left): the file is truncated",
-             pos_);
-    }
+    // ---- values ----
 
-    template <class T> T Little(std::string_view what) {
-        Need(sizeof(T), what);
-        T value;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, bytes_.data() + pos_, sizeof value);
-        } else {
-            using U = std::conditional_t<
-                sizeof(T) == 1, std::uint8_t,
-                std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
-            U bits = 0;
-            for (std::size_t i = 0; i < sizeof(T); ++i)
-                bits |= static_cast<U>(bytes_[pos_ + i]) << (8 * i);
-            value = std::bit_cast<T>(bits);
-        }
-        pos_ += sizeof(T);
-        return value;
-    }
-
-    std::uint8_t U8(std::string_view what) {
-        Need(1, what);
-        return bytes_[pos_++];
-    }
-    std::int32_t I32(std::string_view what) { return Little<std::int32_t>(what); }
-
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
-        return bytes_[pos_];
-    }
-
-    std::int32_t Count(std::string_view what) {
-        const std::size_t at = pos_;
-        const std::int32_t value = I32(what);
-        if (value < 0)
-            Fail(std::string(what) + " is negative (" + std::to_string(value) + ")", at);
-        return value;
-    }
-
-    // A LengthPrefixedString, as a view of the input: offset and length.
-    std::pair<std::uint32_t, std::uint32_t> StringBytes(std::string_view what) {
-        const std::size_t at = pos_;
-        std::uint32_t length = 0;
-        for (int i = 0;; ++i) {
-            if (Remaining() == 0)
-                Fail("the stream ends inside the length of " + std::string(what) + ": the file is truncated",
-                     pos_);
-            const std::uint8_t byte = bytes_[pos_++];
-            if (i == 4 && byte > 0x07)
-                Fail("the length prefix of " + std::string(what) + " is out of range", at);
-            length |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
-            if ((byte & 0x80) == 0)
-                break;
-        }
-        if (length > Remaining())
-            Fail(std::string(what) + " of " + std::to_string(length) +
-                     " bytes runs past the end of the stream (" + std::to_string(Remaining()) +
-                     " bytes left): the file is truncated",
-                 at);
-        const auto offset = static_cast<std::uint32_t>(pos_);
-        pos_ += length;
-        return {offset, length};
-    }
-
-    std::string_view Text(std::uint32_t offset, std::uint32_t length) const {
-        return {reinterpret_cast<const char*>(bytes_.data() + offset), length};
-    }
     // A string record's text as a value of the graph (names and keys of the format are compared as bytes).
     std::string TextValue(std::uint32_t offset, std::uint32_t length) const {
         return Utf8Text(Text(offset, length));
-    }
-
-    std::string_view StringView(std::string_view what) {
-        const auto [offset, length] = StringBytes(what);
-        return Text(offset, length);
     }
 
     // A primitive of the given wire type (values of types that save files do not store are read and kept
@@ -449,7 +336,7 @@ private:
         case PrimitiveType::Boolean: {
             const std::uint8_t byte = U8("a Boolean");
             if (byte > 1)
-                Fail("a Boolean byte " + Hex(byte) + " is neither 0 nor 1", at);
+                Fail("a Boolean byte " + HexByte(byte) + " is neither 0 nor 1", at);
             prim.b = byte == 1;
             break;
         }
@@ -501,16 +388,6 @@ private:
         return prim;
     }
 
-    PrimitiveType ReadValuePrimitiveType(std::string_view what) {
-        const std::size_t at = pos_;
-        const std::uint8_t wire = U8(what);
-        if (!Nrbf::IsValuePrimitive(wire))
-            Fail(std::string(what) + " is " + Nrbf::ToString(static_cast<PrimitiveType>(wire)) +
-                     ", not a primitive value type",
-                 at);
-        return static_cast<PrimitiveType>(wire);
-    }
-
     engine::Boxed ToBoxed(const Prim& prim, std::size_t at) const {
         switch (prim.type) {
         case PrimitiveType::Boolean:
@@ -530,48 +407,7 @@ private:
         }
     }
 
-    // ---- header, libraries ----
-
-    std::int32_t ReadHeader() {
-        if (bytes_.empty())
-            Fail("the file is empty: no SerializedStreamHeader", 0);
-        if (bytes_[0] != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
-            Fail("the stream does not start with a SerializedStreamHeader (found " + RecordName(bytes_[0]) +
-                     "): this is not a save file",
-                 0);
-        ++pos_;
-        const std::int32_t rootId = I32("the SerializedStreamHeader");
-        I32("the SerializedStreamHeader");
-        const std::size_t versionAt = pos_;
-        const std::int32_t major = I32("the SerializedStreamHeader");
-        const std::int32_t minor = I32("the SerializedStreamHeader");
-        if (major != 1 || minor != 0)
-            Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor),
-                 versionAt);
-        return rootId;
-    }
-
-    void ReadLibrary() {
-        const std::size_t at = pos_++;
-        const std::int32_t id = I32("a BinaryLibrary");
-        const std::string_view name = StringView("a library name");
-        if (name.empty())
-            Fail("BinaryLibrary " + std::to_string(id) + " has an empty name", at);
-        if (!libraries_.emplace(id, name).second)
-            Fail("library id " + std::to_string(id) + " is declared twice", at);
-    }
-
-    void SkipLibraries() {
-        while (Remaining() > 0 && bytes_[pos_] == static_cast<std::uint8_t>(RecordType::BinaryLibrary))
-            ReadLibrary();
-    }
-
-    std::string_view Library(std::int32_t id, std::size_t at) const {
-        const auto found = libraries_.find(id);
-        if (found == libraries_.end())
-            Fail("library id " + std::to_string(id) + " is used before any BinaryLibrary declares it", at);
-        return found->second;
-    }
+    // ---- libraries, ids ----
 
     // The name a (library, type) pair stands for, through the binder.
     std::string Bound(std::string_view library, std::string_view name) const {
@@ -580,8 +416,6 @@ private:
                 return std::move(*bound);
         return std::string(name);
     }
-
-    // ---- ids ----
 
     Obj* Find(std::int32_t id) {
         if (id > 0 && static_cast<std::size_t>(id) < dense_.size())
@@ -892,7 +726,7 @@ private:
                 const std::size_t typeAt = pos_;
                 const std::uint8_t wire = U8("the member type info");
                 if (wire > 7)
-                    Fail("unknown binary type " + Hex(wire), typeAt);
+                    Fail("unknown binary type " + HexByte(wire), typeAt);
                 member.type = static_cast<BinaryType>(wire);
             }
             for (MemberDesc& member : layout.members) {
@@ -1097,50 +931,18 @@ private:
 
     // A new shared vector of `count` default items.
     static std::shared_ptr<void> MakeItems(Item item, std::size_t count, void*& data) {
-        auto make = [&](auto tag) -> std::shared_ptr<void> {
-            using T = decltype(tag);
+        return VisitItem(item, [&]<class T>(std::type_identity<T>) -> std::shared_ptr<void> {
             auto vector = std::make_shared<std::vector<T>>(count);
             data = vector.get();
             return vector;
-        };
-        switch (item) {
-        case Item::Boolean:
-            return make(bool{});
-        case Item::Int32:
-            return make(std::int32_t{});
-        case Item::Int64:
-            return make(std::int64_t{});
-        case Item::Single:
-            return make(float{});
-        case Item::Double:
-            return make(double{});
-        case Item::String:
-            return make(std::string{});
-        }
-        return {};
+        });
     }
 
     static engine::Boxed BoxItems(const std::shared_ptr<void>& items, Item item, bool array) {
-        auto box = [&](auto tag) {
-            using T = decltype(tag);
+        return VisitItem(item, [&]<class T>(std::type_identity<T>) {
             auto vector = std::static_pointer_cast<std::vector<T>>(items);
             return array ? engine::Boxed::Array(std::move(vector)) : engine::Boxed::List(std::move(vector));
-        };
-        switch (item) {
-        case Item::Boolean:
-            return box(bool{});
-        case Item::Int32:
-            return box(std::int32_t{});
-        case Item::Int64:
-            return box(std::int64_t{});
-        case Item::Single:
-            return box(float{});
-        case Item::Double:
-            return box(double{});
-        case Item::String:
-            return box(std::string{});
-        }
-        return {};
+        });
     }
 
     const engine::Boxed& BoxedOf(std::uint32_t index) {
@@ -1160,26 +962,11 @@ private:
     }
 
     static void CopyItems(Item item, const void* from, void* to, std::size_t count) {
-        auto copy = [&](auto tag) {
-            using T = decltype(tag);
+        VisitItem(item, [&]<class T>(std::type_identity<T>) {
             const auto& source = *static_cast<const std::vector<T>*>(from);
             static_cast<std::vector<T>*>(to)->assign(source.begin(),
                                                      source.begin() + static_cast<std::ptrdiff_t>(count));
-        };
-        switch (item) {
-        case Item::Boolean:
-            return copy(bool{});
-        case Item::Int32:
-            return copy(std::int32_t{});
-        case Item::Int64:
-            return copy(std::int64_t{});
-        case Item::Single:
-            return copy(float{});
-        case Item::Double:
-            return copy(double{});
-        case Item::String:
-            return copy(std::string{});
-        }
+        });
     }
 
     std::uint32_t ReadSurrogate(const Layout& layout, std::size_t at) {
@@ -1271,7 +1058,7 @@ private:
             const std::size_t shapeAt = pos_;
             const std::uint8_t shape = U8("a BinaryArray");
             if (shape > 5)
-                Fail("unknown BinaryArray type " + Hex(shape), shapeAt);
+                Fail("unknown BinaryArray type " + HexByte(shape), shapeAt);
             if (shape != static_cast<std::uint8_t>(BinaryArrayType::Single) &&
                 shape != static_cast<std::uint8_t>(BinaryArrayType::SingleOffset))
                 Fail("a " + Nrbf::ToString(static_cast<BinaryArrayType>(shape)) +
@@ -1293,7 +1080,7 @@ private:
             const std::size_t typeAt = pos_;
             const std::uint8_t wire = U8("the element type of a BinaryArray");
             if (wire > 7)
-                Fail("unknown binary type " + Hex(wire), typeAt);
+                Fail("unknown binary type " + HexByte(wire), typeAt);
             element.type = static_cast<BinaryType>(wire);
             switch (element.type) {
             case BinaryType::Primitive:
@@ -1353,24 +1140,9 @@ private:
         }
         value.ownerList = static_cast<std::uint32_t>(list - values_.data());
         value.data = list->data;
-        auto resize = [&](auto tag) {
-            using T = decltype(tag);
+        VisitItem(value.item, [&]<class T>(std::type_identity<T>) {
             static_cast<std::vector<T>*>(value.data)->resize(count);
-        };
-        switch (value.item) {
-        case Item::Boolean:
-            return resize(bool{});
-        case Item::Int32:
-            return resize(std::int32_t{});
-        case Item::Int64:
-            return resize(std::int64_t{});
-        case Item::Single:
-            return resize(float{});
-        case Item::Double:
-            return resize(double{});
-        case Item::String:
-            return resize(std::string{});
-        }
+        });
     }
 
     std::uint32_t ReadPrimitiveArray(PrimitiveType type, std::size_t count, std::size_t lengthAt,
@@ -1397,26 +1169,14 @@ private:
                 const std::size_t byteAt = pos_;
                 const std::uint8_t byte = bytes_[pos_++];
                 if (byte > 1)
-                    Fail("a Boolean byte " + Hex(byte) + " is neither 0 nor 1", byteAt);
+                    Fail("a Boolean byte " + HexByte(byte) + " is neither 0 nor 1", byteAt);
                 bools[i] = byte == 1;
             }
         } else {
-            void* target = nullptr;
-            switch (*item) {
-            case Item::Int32:
-                target = static_cast<std::vector<std::int32_t>*>(value.data)->data();
-                break;
-            case Item::Int64:
-                target = static_cast<std::vector<std::int64_t>*>(value.data)->data();
-                break;
-            case Item::Single:
-                target = static_cast<std::vector<float>*>(value.data)->data();
-                break;
-            default:
-                target = static_cast<std::vector<double>*>(value.data)->data();
-                break;
-            }
-            CopyLittle(target, count, size);
+            VisitItem(*item, [&]<class T>(std::type_identity<T>) {
+                if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+                    CopyLittle(static_cast<std::vector<T>*>(value.data)->data(), count, size);
+            });
         }
         return AddValue(std::move(value));
     }
@@ -1440,24 +1200,9 @@ private:
         std::size_t index = 0;
         while (index < count) {
             SkipLibraries();
-            const std::size_t at = pos_;
             const std::uint8_t wire = Peek("an array element");
-            if (wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256) ||
-                wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple) ||
-                wire == static_cast<std::uint8_t>(RecordType::ObjectNull)) {
-                ++pos_;
-                std::int64_t run = 1;
-                if (wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256))
-                    run = U8("a null run");
-                else if (wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple))
-                    run = I32("a null run");
-                if (run < 1)
-                    Fail("a null run of " + std::to_string(run), at);
-                if (static_cast<std::uint64_t>(run) > count - index)
-                    Fail("a null run of " + std::to_string(run) + " overruns its array (" +
-                             std::to_string(count - index) + " elements left)",
-                         at);
-                index += static_cast<std::size_t>(run);
+            if (IsNullRunRecord(wire) || wire == static_cast<std::uint8_t>(RecordType::ObjectNull)) {
+                index += ReadNullRun(count - index);
                 continue;
             }
             each(index, ReadSlot("an array element"));
@@ -1495,26 +1240,28 @@ private:
                      " bytes left): the file is truncated",
                  lengthAt);
         CountElements(count, lengthAt);
+        // `text` and `value`: the pair's members; `boxed` boxes the array, which stays where it is.
+        const auto readPairs = [&](auto& slots, engine::Boxed boxed, ValKind valueKind, auto text, auto value,
+                                   std::string_view what) {
+            const std::uint32_t index =
+                AddValue(Val{std::move(boxed), valueKind, Item::Int32, count, &slots, at});
+            for (std::size_t i = 0; i < count; ++i) {
+                const Layout& layout = ReadPairHeader(kind, i);
+                ReadPair(layout, &(slots[i].*text), &(slots[i].*value), what, index);
+            }
+            return index;
+        };
         if (kind == ClassKind::Entry) {
             auto entries = std::make_shared<Entries>(count);
             Entries& slots = *entries;
-            const std::uint32_t index = AddValue(
-                Val{BoxEntries(std::move(entries)), ValKind::EntryArray, Item::Int32, count, &slots, at});
-            for (std::size_t i = 0; i < count; ++i) {
-                const Layout& layout = ReadPairHeader(kind, i);
-                ReadPair(layout, &slots[i].key, &slots[i].value, "the key of an entry", index);
-            }
-            return index;
+            return readPairs(slots, BoxEntries(std::move(entries)), ValKind::EntryArray,
+                             &AdaptableSaveEntry::key, &AdaptableSaveEntry::value, "the key of an entry");
         }
         auto saves = std::make_shared<MemberSaves>(count);
         MemberSaves& slots = *saves;
-        const std::uint32_t index = AddValue(
-            Val{BoxMemberSaves(std::move(saves)), ValKind::MemberSaveArray, Item::Int32, count, &slots, at});
-        for (std::size_t i = 0; i < count; ++i) {
-            const Layout& layout = ReadPairHeader(kind, i);
-            ReadPair(layout, &slots[i].guid, &slots[i].data, "the guid of a member save", index);
-        }
-        return index;
+        return readPairs(slots, BoxMemberSaves(std::move(saves)), ValKind::MemberSaveArray,
+                         &MemberSaves::value_type::guid, &MemberSaves::value_type::data,
+                         "the guid of a member save");
     }
 
     const Layout& ReadPairHeader(ClassKind kind, std::size_t index) {
@@ -1645,30 +1392,13 @@ private:
                  fixup.at);
         if (own) {
             // Read straight into this list: it only drops the spare capacity.
-            auto shrink = [&](auto tag) {
-                using T = decltype(tag);
+            return VisitItem(list.item, [&]<class T>(std::type_identity<T>) {
                 static_cast<std::vector<T>*>(list.data)->resize(size);
-            };
-            switch (list.item) {
-            case Item::Boolean:
-                return shrink(bool{});
-            case Item::Int32:
-                return shrink(std::int32_t{});
-            case Item::Int64:
-                return shrink(std::int64_t{});
-            case Item::Single:
-                return shrink(float{});
-            case Item::Double:
-                return shrink(double{});
-            case Item::String:
-                return shrink(std::string{});
-            }
-            return;
+            });
         }
         // A backing array that only this list uses, and that is no value of its own, is taken over.
         const bool take = items.boxed.IsNull() && items.listUses == 1 && items.ownerList == kNoOwner;
-        auto copy = [&](auto tag) {
-            using T = decltype(tag);
+        VisitItem(list.item, [&]<class T>(std::type_identity<T>) {
             auto& from = *static_cast<std::vector<T>*>(items.data);
             auto& to = *static_cast<std::vector<T>*>(list.data);
             if (take) {
@@ -1678,21 +1408,7 @@ private:
             } else {
                 to.assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(size));
             }
-        };
-        switch (list.item) {
-        case Item::Boolean:
-            return copy(bool{});
-        case Item::Int32:
-            return copy(std::int32_t{});
-        case Item::Int64:
-            return copy(std::int64_t{});
-        case Item::Single:
-            return copy(float{});
-        case Item::Double:
-            return copy(double{});
-        case Item::String:
-            return copy(std::string{});
-        }
+        });
     }
 
     // Values may share values (a DAG), never contain themselves, and nest at most maxDepth deep.
@@ -1769,10 +1485,7 @@ private:
     }
 
     const SaveSerializer& serializer_;
-    std::span<const std::uint8_t> bytes_;
     std::string_view source_;
-    std::size_t pos_ = 0;
-    std::size_t depth_ = 0;
     std::size_t totalElements_ = 0;
     const std::size_t elementCap_;
     const std::size_t denseLimit_;
@@ -1782,7 +1495,6 @@ private:
     std::vector<Obj>& dense_;
     std::unordered_map<std::int32_t, Obj> sparse_;
     std::vector<Val>& values_;
-    std::unordered_map<std::int32_t, std::string_view> libraries_;
     std::deque<Layout> layouts_;
     std::unordered_map<std::int32_t, std::size_t> layoutById_;
     std::int32_t lastMetadataId_ = 0;

@@ -79,45 +79,17 @@ struct Where {
     }
 };
 
-template <class T> const void* VectorOf(const engine::Boxed& value) {
-    const auto* vector = value.As<std::shared_ptr<std::vector<T>>>();
-    return vector != nullptr ? static_cast<const void*>(vector->get()) : nullptr;
-}
-
 const void* ItemVector(const engine::Boxed& value, Item item) {
-    switch (item) {
-    case Item::Boolean:
-        return VectorOf<bool>(value);
-    case Item::Int32:
-        return VectorOf<std::int32_t>(value);
-    case Item::Int64:
-        return VectorOf<std::int64_t>(value);
-    case Item::Single:
-        return VectorOf<float>(value);
-    case Item::Double:
-        return VectorOf<double>(value);
-    case Item::String:
-        return VectorOf<std::string>(value);
-    }
-    return nullptr;
+    return VisitItem(item, [&]<class T>(std::type_identity<T>) -> const void* {
+        const auto* vector = value.As<std::shared_ptr<std::vector<T>>>();
+        return vector != nullptr ? vector->get() : nullptr;
+    });
 }
 
 std::size_t ItemCount(const void* vector, Item item) {
-    switch (item) {
-    case Item::Boolean:
-        return static_cast<const std::vector<bool>*>(vector)->size();
-    case Item::Int32:
-        return static_cast<const std::vector<std::int32_t>*>(vector)->size();
-    case Item::Int64:
-        return static_cast<const std::vector<std::int64_t>*>(vector)->size();
-    case Item::Single:
-        return static_cast<const std::vector<float>*>(vector)->size();
-    case Item::Double:
-        return static_cast<const std::vector<double>*>(vector)->size();
-    case Item::String:
-        return static_cast<const std::vector<std::string>*>(vector)->size();
-    }
-    return 0;
+    return VisitItem(item, [&]<class T>(std::type_identity<T>) {
+        return static_cast<const std::vector<T>*>(vector)->size();
+    });
 }
 
 // A list filled by one Add per item: capacity 4, 8, 16, ...; empty lists share one empty array.
@@ -318,52 +290,22 @@ private:
         }
     }
 
-    void WriteItem(Format::Item item, const void* vector, std::size_t index) {
-        switch (item) {
-        case Item::Boolean:
-            Byte((*static_cast<const std::vector<bool>*>(vector))[index] ? 1 : 0);
-            break;
-        case Item::Int32:
-            Little((*static_cast<const std::vector<std::int32_t>*>(vector))[index]);
-            break;
-        case Item::Int64:
-            Little((*static_cast<const std::vector<std::int64_t>*>(vector))[index]);
-            break;
-        case Item::Single:
-            Little((*static_cast<const std::vector<float>*>(vector))[index]);
-            break;
-        case Item::Double:
-            Little((*static_cast<const std::vector<double>*>(vector))[index]);
-            break;
-        case Item::String:
-            break;
-        }
-    }
-
+    // The items of a value item vector (strings are written as records, not here).
     void WriteItems(Format::Item item, const void* vector, std::size_t count) {
-        if (std::endian::native == std::endian::little && item != Item::Boolean) {
-            const void* data = nullptr;
-            switch (item) {
-            case Item::Int32:
-                data = static_cast<const std::vector<std::int32_t>*>(vector)->data();
-                break;
-            case Item::Int64:
-                data = static_cast<const std::vector<std::int64_t>*>(vector)->data();
-                break;
-            case Item::Single:
-                data = static_cast<const std::vector<float>*>(vector)->data();
-                break;
-            case Item::Double:
-                data = static_cast<const std::vector<double>*>(vector)->data();
-                break;
-            default:
-                break;
+        VisitItem(item, [&]<class T>(std::type_identity<T>) {
+            const auto& items = *static_cast<const std::vector<T>*>(vector);
+            if constexpr (std::is_same_v<T, bool>) {
+                for (std::size_t i = 0; i < count; ++i)
+                    Byte(items[i] ? 1 : 0);
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    Raw(items.data(), count * sizeof(T));
+                } else {
+                    for (std::size_t i = 0; i < count; ++i)
+                        Little(items[i]);
+                }
             }
-            Raw(data, count * ItemSize(item));
-            return;
-        }
-        for (std::size_t i = 0; i < count; ++i)
-            WriteItem(item, vector, i);
+        });
     }
 
     // ---- ids, libraries, class metadata ----

@@ -1,7 +1,10 @@
 // SceneHandle and its members: declarations, passage ownership and the load checks.
 #include "framework/scenes/SceneHandle.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Errors.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Host.h"
 
 QV_TYPE(quorvel::SceneManagement::Runtime::SceneHandleMember,
         "quorvel.SceneManagement.Runtime.SceneHandleMember")
@@ -75,6 +78,21 @@ void SceneHandle::OnAfterLoad() {
             "field '_guid': missing: a scene handle needs a fixed GUID, or saved progress "
             "cannot find its level (for example \"_guid\": \"" +
             Core::Runtime::GUIDField::NewGUID() + "\")");
+    }
+    if (_buildHasRefernece && _buildPath.empty()) {
+        throw engine::Exception("field '_buildPath': missing: a scene handle in the build names its scene "
+                                "file (for example \"_buildPath\": \"levels/Level01.scene.json\")");
+    }
+    // Every load of a handle goes by its path (whatever "_buildHasRefernece" says), so a scene missing
+    // from the build is reported here, naming the handle, rather than when a level flow gets to it.
+    // Without a running engine there is no build list to check against, and no scene can load either.
+    if (!_buildPath.empty() && engine::Host::TryCurrent() != nullptr &&
+        !engine::SceneManager::IsInBuildList(_buildPath)) {
+        const std::string buildList =
+            engine::AssetDatabase::Current().DisplayPath(std::string(engine::SceneManager::kBuildListFile));
+        throw engine::Exception("field '_buildPath': the scene '" + _buildPath +
+                                "' is not in the build list: add it to the \"scenes\" list of " + buildList +
+                                " (or correct the path)");
     }
     // Loading a level loads its environment first; the same scene twice would be two copies of it.
     if (_environment.Get() == this) {

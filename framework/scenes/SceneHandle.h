@@ -108,7 +108,8 @@ public:
     SceneHandleProperty& AddProperty(std::unique_ptr<SceneHandleProperty> property);
 
 protected:
-    // Checks "_guid" and "_environment" and points the listed passages back at this handle.
+    // Checks "_guid", that "_buildPath" names a scene of the build list (while an engine runs) and
+    // "_environment", and points the listed passages back at this handle.
     void OnAfterLoad() override;
 
 private:

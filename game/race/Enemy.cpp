@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
+#include "game/race/EnemyManager.h"
 #include "game/race/RaceEffects.h"
 
 #include <cmath>
@@ -30,7 +31,17 @@ void Enemy::ChangeNumber(std::int32_t newNumber) {
 void Enemy::Destroy() {
     // An authored delay that is no number (or negative) removes the rival at the end of the frame.
     const float delay = std::isfinite(_timeToDestroy) && _timeToDestroy > 0.0f ? _timeToDestroy : 0.0f;
+    if (EnemyManager* pool = _pool.Get(); pool != nullptr && pool->Retire(*this, delay)) {
+        return;
+    }
     engine::Destroy(GetGameObject(), delay);
+}
+
+void Enemy::ForgetRace() {
+    // Not authored: a clone starts without them.
+    SpawnPoint = {};
+    PlayerTransform = {};
+    _removalDue.reset();
 }
 
 void Enemy::DoAnimation() {

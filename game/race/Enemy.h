@@ -1,7 +1,8 @@
 // Enemy: a rival's vessel. It carries its race position over its hull, reacts when the player overtakes
 // it (drops one place, animates, shows an emoji, is removed a few seconds later) and, every fixed step,
 // lets the physics carry it only while it is near the player: far away its body is kinematic, so the
-// rivals' road slides under it.
+// rivals' road slides under it. A rival summoned by an EnemyManager is handed back to it for reuse when
+// its removal is due, instead of being destroyed.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -14,9 +15,12 @@
 #include "engine/render/WorldText.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Game::Scripts {
+
+class EnemyManager;
 
 class Enemy final : public engine::Component {
     QV_REFLECT();
@@ -32,7 +36,8 @@ public:
 
     // Takes the position and shows it as "{0}th".
     void ChangeNumber(std::int32_t newNumber);
-    // Removes the rival's object after _timeToDestroy seconds of scaled time.
+    // Removes the rival's object after _timeToDestroy seconds of scaled time (its manager, when it has
+    // one, parks it for reuse at that moment instead).
     void Destroy();
     // The animator's "Overtake" trigger.
     void DoAnimation();
@@ -47,6 +52,12 @@ public:
     void OnFixedUpdate() override;
 
 private:
+    friend class EnemyManager;
+
+    // Drops what the race set besides the declared fields (which the manager copies from the template on
+    // reuse): the manager's references and the pending removal.
+    void ForgetRace();
+
     bool _isVigor = false;
     std::vector<engine::Ref<engine::ParticleSystem>> _emodjiParticles;
     engine::Ref<engine::Transform> _particleSpawnPoint;
@@ -54,6 +65,12 @@ private:
     engine::Ref<engine::WorldText> _numberText;
     float _timeToDestroy = 5.0f;
     engine::Ref<engine::Rigidbody> _rb;
+
+    // Set by the manager that summoned the rival (not authored): where it goes back to, as which template.
+    engine::Ref<EnemyManager> _pool;
+    std::int32_t _poolIndex = -1;
+    // Scaled time at which the pending removal is due, if one is.
+    std::optional<double> _removalDue;
 };
 
 } // namespace Game::Scripts

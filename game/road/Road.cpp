@@ -22,6 +22,17 @@ void Road::Move(float speed) {
     body->MovePosition(home);
 }
 
+void Road::Relocate(engine::Vector3 position, engine::Quaternion rotation) {
+    GetTransform()->SetPositionAndRotation(position, rotation);
+    if (engine::Rigidbody* body = _rigidbody.Get()) {
+        // The conveyor step reads its home from the body, which would otherwise only follow the transform
+        // at the next simulation step; a move asked for earlier in this step would take it back.
+        body->SetPosition(position);
+        body->SetRotation(rotation);
+        body->MovePosition(position);
+    }
+}
+
 engine::Vector3 Road::GetRoadScale() const {
     const engine::Transform* road = _road.Get();
     if (road == nullptr) {

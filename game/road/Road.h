@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/road/IMovable.h"
@@ -23,6 +24,9 @@ public:
     // The local scale of the `_road` child; its x is the piece's length along the line. Throws
     // engine::InvalidOperationException naming the piece when `_road` is not set.
     engine::Vector3 GetRoadScale() const;
+    // Puts the piece somewhere else at once, its body included, as if it had been made there: a line
+    // hands its oldest piece on to the far end instead of making a new one.
+    void Relocate(engine::Vector3 position, engine::Quaternion rotation);
 
 private:
     engine::Ref<engine::Rigidbody> _rigidbody;

@@ -40,6 +40,38 @@ void RoadLine::OnFixedUpdate() {
     }
 }
 
+bool RoadLine::Ours(const Road* piece) const {
+    return piece != nullptr && piece->GetTransform()->Parent() == GetTransform() &&
+           piece->GetGameObject()->ActiveSelf();
+}
+
+void RoadLine::Prewarm(const Road& original, std::size_t count) {
+    for (const engine::Ref<Road>& parked : _parked) {
+        if (parked) {
+            engine::Destroy(parked->GetGameObject());
+        }
+    }
+    _parked.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        Road* piece = engine::Instantiate(&original, GetTransform());
+        piece->GetGameObject()->SetName(_lineName);
+        piece->GetGameObject()->SetActive(false);
+        _parked.emplace_back(piece);
+    }
+}
+
+Road* RoadLine::TakeParked() {
+    while (!_parked.empty()) {
+        Road* piece = _parked.back().Get();
+        _parked.pop_back();
+        if (piece != nullptr && piece->GetTransform()->Parent() == GetTransform() &&
+            !piece->GetGameObject()->ActiveSelf()) {
+            return piece;
+        }
+    }
+    return nullptr;
+}
+
 Road* RoadLine::GenerateNewRoads() {
     const Road* original = _road.Get();
     engine::Transform* spawn = _roadSpawnPoint.Get();
@@ -52,19 +84,43 @@ Road* RoadLine::GenerateNewRoads() {
     // Read from the template, so that a piece without length fails before the line changes; the clone's
     // child has the same scale.
     const float length = original->GetRoadScale().x;
-    Road* piece = engine::Instantiate(original, spawn->Position(), original->GetTransform()->Rotation(),
-                                      GetTransform());
-    piece->GetGameObject()->SetName(_lineName);
+    const std::size_t limit = static_cast<std::size_t>(std::max<std::int32_t>(_maxRoadCount, 0));
+    if (_madeFrom.Get() != original) {
+        // A new template (or the first piece): the pieces already there are of another kind and are only
+        // ever trimmed, and the pieces the line grows to are made now, as the level starts.
+        _foreignPieces = _roads.size();
+        _madeFrom = _road;
+        Prewarm(*original, limit > 0 ? limit - 1 : 0);
+    }
+    const Road* oldest = _roads.empty() ? nullptr : _roads.front().Get();
+    Road* piece = nullptr;
+    if (limit > 0 && _roads.size() >= limit && _foreignPieces == 0 && Ours(oldest)) {
+        // Added and trimmed in one go: the oldest piece becomes the newest, placed as a clone would be.
+        piece = _roads.front().Get();
+        _roads.erase(_roads.begin());
+        piece->Relocate(spawn->Position(), original->GetTransform()->Rotation());
+        piece->GetTransform()->SetAsLastSibling();
+    } else if ((piece = TakeParked()) != nullptr) {
+        piece->Relocate(spawn->Position(), original->GetTransform()->Rotation());
+        piece->GetTransform()->SetAsLastSibling();
+        piece->GetGameObject()->SetActive(true);
+    } else {
+        piece = engine::Instantiate(original, spawn->Position(), original->GetTransform()->Rotation(),
+                                    GetTransform());
+        piece->GetGameObject()->SetName(_lineName);
+    }
     _roads.emplace_back(piece);
+    if (_roads.size() > limit) {
+        engine::Destroy(_roads.front().Get() != nullptr ? _roads.front()->GetGameObject() : nullptr);
+        _roads.erase(_roads.begin());
+        if (_foreignPieces > 0) {
+            --_foreignPieces;
+        }
+    }
 
     engine::Vector3 next = spawn->Position();
     next.x += length;
     spawn->SetPosition(next);
-
-    if (_roads.size() > static_cast<std::size_t>(std::max<std::int32_t>(_maxRoadCount, 0))) {
-        engine::Destroy(_roads.front().Get() != nullptr ? _roads.front()->GetGameObject() : nullptr);
-        _roads.erase(_roads.begin());
-    }
     return piece;
 }
 

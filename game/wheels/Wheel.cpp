@@ -149,9 +149,15 @@ void Wheel::OnFixedUpdate() {
     }
     engine::Transform* transform = GetTransform();
     if (engine::ParticleSystem* spin = _wheelParticle.Get()) {
-        engine::Vector3 position = spin->GetTransform()->Position();
-        position.z = transform->Position().z;
-        spin->GetTransform()->SetPosition(position);
+        engine::Transform* spinTransform = spin->GetTransform();
+        engine::Vector3 position = spinTransform->Position();
+        const float z = transform->Position().z;
+        // Mostly level already (a rack keeps its depth): writing the same point would only walk the
+        // parent chain and mark the effect's tree dirty, every fixed step for every wheel.
+        if (position.z != z) {
+            position.z = z;
+            spinTransform->SetPosition(position);
+        }
     }
     // A speed that is not a number would poison the rotation for good.
     if (std::isfinite(angle)) {

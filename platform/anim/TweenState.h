@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -30,6 +31,11 @@ public:
     virtual ~TweenState();
     TweenState(const TweenState&) = delete;
     TweenState& operator=(const TweenState&) = delete;
+
+    // Tween states come from a free list by size: games make tweens every frame (a needle, a counter),
+    // and a made tween then costs no heap allocation once as many have lived at the same time.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Settings, read when the tween begins (its first update after its delay).
     double delay = 0.0;

@@ -34,6 +34,7 @@ constexpr std::size_t kKeptRecords = 256;
 struct Journal {
     std::array<std::size_t, HapticTypeCount> counts{};
     std::vector<HapticRecord> records;
+    bool silenceLogged = false; // a haptic that reached no controller was logged once
 };
 
 Journal& GetJournal() {
@@ -104,8 +105,15 @@ void Play(HapticType type, const HapticOptions& options) {
     }
     journal.records.push_back({type, options.fallBackToVibration, options.controllerRumble,
                                engine::Ref<engine::Component>(options.host), options.controller, rumbled});
-    engine::Log::Info("Haptics: " + std::string(HapticTypeName(type)) +
-                      " (controllers rumbled: " + std::to_string(rumbled) + ")");
+    // A phone without a controller plays every tap's haptic: one line says so, not one per tap.
+    if (rumbled > 0) {
+        engine::Log::Info("Haptics: " + std::string(HapticTypeName(type)) +
+                          " (controllers rumbled: " + std::to_string(rumbled) + ")");
+    } else if (!journal.silenceLogged) {
+        journal.silenceLogged = true;
+        engine::Log::Info("Haptics: " + std::string(HapticTypeName(type)) +
+                          " reached no game controller; later haptics that reach none are not logged");
+    }
 }
 
 void SetRumbleOutput(RumbleOutput output) {
@@ -152,6 +160,7 @@ void ResetRecords() {
     Journal& journal = GetJournal();
     journal.counts.fill(0);
     journal.records.clear();
+    journal.silenceLogged = false;
 }
 
 } // namespace platform::haptics

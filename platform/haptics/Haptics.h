@@ -84,6 +84,7 @@ std::size_t Count(HapticType type);
 std::size_t TotalCount();
 // The latest calls, oldest first (the last 256; the counters keep counting past that).
 const std::vector<HapticRecord>& Records();
+// Clears the counters and the records; the next haptic that reaches no controller is logged again.
 void ResetRecords();
 
 } // namespace platform::haptics

@@ -5,20 +5,51 @@
 #include "engine/fx/AudioMixer.h"
 #include "engine/fx/AudioSource.h" // AudioMixer.h uses it inline
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace engine {
 
+namespace {
+
+void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA's library prints its own diagnostics on stderr, eight lines of "ALSA lib
+// confmisc.c:855:(parse_card) cannot find card '0'" and the like, before SDL reports the failure that
+// the warning above already says in one line. SDL loads the library at run time; loading it first (and
+// keeping it loaded, so that SDL gets the same copy) lets us hand it a handler that prints nothing.
+void QuietAlsa() {
+    static const bool quieted = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+        if (alsa == nullptr) {
+            return false;
+        }
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set != nullptr && set(&Silent) == 0;
+    }();
+    static_cast<void>(quieted);
+}
+
+} // namespace
+
 SdlAudio::SdlAudio(SdlAudioOptions options) : options_(options) {
+    QuietAlsa();
     if (Start(nullptr)) {
         return;
     }
+    // One line, whatever happens next: the game runs either way, silent.
     const std::string why = SDL_GetError();
-    Log::Warning("Audio: " + why + "; playing through SDL's dummy driver (no sound is heard).");
-    if (!Start("dummy")) {
-        Log::Warning(std::string("Audio: even the dummy driver failed (") + SDL_GetError() +
-                     "); audio follows the frames without a device.");
+    if (Start("dummy")) {
+        Log::Warning("Audio: " + why + "; the game runs silent (SDL's dummy audio driver).");
+    } else {
+        Log::Warning("Audio: " + why + ", and SDL's dummy audio driver failed too (" + SDL_GetError() +
+                     "); the game runs silent.");
     }
 }
 
@@ -37,6 +68,13 @@ bool SdlAudio::Start(const char* forcedDriver) {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!initialised) {
+        const std::string error = SDL_GetError();
+        const char* chosen = std::getenv("SDL_AUDIODRIVER");
+        if (forcedDriver == nullptr && chosen != nullptr && *chosen != '\0') {
+            SDL_SetError("SDL_AUDIODRIVER is '%s', which SDL cannot start (%s)", chosen, error.c_str());
+        } else {
+            SDL_SetError("SDL cannot start an audio driver (%s)", error.c_str());
+        }
         return false;
     }
     started_ = true;

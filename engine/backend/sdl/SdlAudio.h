@@ -1,8 +1,9 @@
 // SdlAudio: the SDL audio device the engine's audio sources play through. The device is opened in 32-bit
 // float at the asked rate and channel count (SDL may change either); when the chosen driver cannot start
 // or cannot open a device (no sound card, no sound server), SDL's dummy driver takes over, which consumes
-// samples at the real rate and plays nothing. Mixing happens on the main thread: Pump, once per frame,
-// tops the device's queue up to the latency with samples from the AudioMixer.
+// samples at the real rate and plays nothing; that is one warning line in the log, and ALSA's own
+// diagnostics are kept off stderr. Mixing happens on the main thread: Pump, once per frame, tops the
+// device's queue up to the latency with samples from the AudioMixer.
 #pragma once
 
 #include <SDL.h>

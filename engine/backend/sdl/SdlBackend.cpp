@@ -50,6 +50,61 @@ bool IsHeadlessDriver(const char* driver) {
            std::strcmp(driver, "evdev") == 0;
 }
 
+// DisplayAvailable's start of SDL's video, kept for the window backend that follows it.
+bool gProbeHoldsVideo = false;
+
+const char* NonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Starts SDL's video (with `flags`) on a driver that shows windows; false, with `why` saying what is
+// missing, when there is none. Unless SDL_VIDEODRIVER chooses, only the display drivers the environment
+// names are tried: left alone, SDL would go on to its off-screen driver, and a "window" nobody sees would
+// open (besides the noise of probing for a compositor that is not there).
+bool StartDisplayVideo(Uint32 flags, std::string& why) {
+    const char* chosen = NonEmptyEnv("SDL_VIDEODRIVER");
+    const char* x11 = NonEmptyEnv("DISPLAY");
+    const char* wayland = NonEmptyEnv("WAYLAND_DISPLAY");
+    std::string where;
+    if (chosen == nullptr) {
+        std::string drivers;
+        if (wayland != nullptr) {
+            drivers = "wayland";
+            where = "WAYLAND_DISPLAY='" + std::string(wayland) + "'";
+        }
+        if (x11 != nullptr) {
+            drivers += drivers.empty() ? "x11" : ",x11";
+            where += (where.empty() ? "" : " or ") + ("DISPLAY='" + std::string(x11) + "'");
+        }
+        if (drivers.empty()) {
+            why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    const bool started = SDL_InitSubSystem(flags) == 0;
+    if (chosen == nullptr) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!started) {
+        why = chosen != nullptr ? "SDL_VIDEODRIVER is '" + std::string(chosen) +
+                                      "', which SDL cannot start (" + SDL_GetError() + ")"
+                                : "nothing answers at " + where + " (" + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessDriver(driver)) {
+        const std::string name = driver != nullptr ? driver : "";
+        why = chosen != nullptr
+                  ? "SDL_VIDEODRIVER is '" + name + "', which shows no window"
+                  : "SDL's video already runs on its '" + name + "' driver, which shows no window";
+        SDL_QuitSubSystem(flags);
+        return false;
+    }
+    return true;
+}
+
 std::string GlString(GLenum name) {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
     return text != nullptr ? text : "";
@@ -58,28 +113,20 @@ std::string GlString(GLenum name) {
 } // namespace
 
 bool SdlBackend::DisplayAvailable(std::string* why) {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-        if (why != nullptr) {
-            *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string reason;
+    const bool started = StartDisplayVideo(SDL_INIT_VIDEO, reason);
+    if (started) {
+        // The connection stays open for the window that usually follows: an X server that resets when
+        // its last client leaves (Xvfb does by default) refuses the next connection for a moment.
+        if (gProbeHoldsVideo) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        return false;
+        gProbeHoldsVideo = true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (why != nullptr) {
-            *why = std::string("SDL finds no video driver (") + SDL_GetError() + ")";
-        }
-        return false;
+    if (!started && why != nullptr) {
+        *why = reason;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool shown = !IsHeadlessDriver(driver);
-    if (!shown && why != nullptr) {
-        *why = std::string("SDL's video driver is '") + (driver != nullptr ? driver : "none") +
-               "', which shows no window";
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return shown;
+    return started;
 }
 
 SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options)) {
@@ -93,22 +140,28 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (options_.offscreen) {
+        if (gProbeHoldsVideo) {
+            // A display's video would be reused as it is: off-screen needs a fresh start.
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            gProbeHoldsVideo = false;
+        }
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    }
-    const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    if (options_.offscreen) {
+        const bool videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    }
-    if (!videoOk) {
-        throw Exception(std::string("SDL cannot start its video: ") + SDL_GetError());
+        if (!videoOk) {
+            throw Exception(std::string("SDL cannot start its off-screen video: ") + SDL_GetError());
+        }
+    } else if (std::string why; !StartDisplayVideo(SDL_INIT_VIDEO | SDL_INIT_EVENTS, why)) {
+        throw Exception("No display to open a window on: " + why + ".");
+    } else if (gProbeHoldsVideo) {
+        // This start holds the connection now.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gProbeHoldsVideo = false;
     }
     videoStarted_ = true;
     try {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            controllersStarted_ = true;
-        } else {
-            Log::Info(std::string("No game controller support: ") + SDL_GetError());
-        }
+        // Said in the window's line at Attach: with no controller support the haptics say it themselves.
+        controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -168,10 +221,6 @@ SdlBackend::SdlBackend(SdlBackendOptions options) : options_(std::move(options))
         elementPainter_ = std::make_unique<ElementTreePainter>(*layout_);
         input_ = std::make_unique<SdlInput>(options_.multiTouchFingers);
         input_->SetResizeHandler([this] { UpdateSize(); });
-        if (options_.audio) {
-            audio_ = std::make_unique<SdlAudio>(
-                SdlAudioOptions{options_.audioSampleRate, options_.audioChannels, options_.audioLatency});
-        }
         UpdateSize();
     } catch (...) {
         Release();
@@ -303,6 +352,12 @@ void SdlBackend::Attach(Host& host) {
         FramePhase::RenderCanvas, [this] { BeginPaint(); }, kLate);
     host.Systems().Add(
         FramePhase::AfterGui, [this] { EndPaint(); }, kLate);
+    // Opened here rather than at construction: the boot sequence opens the log file before it attaches,
+    // and a warning about the device belongs in it.
+    if (options_.audio && audio_ == nullptr) {
+        audio_ = std::make_unique<SdlAudio>(
+            SdlAudioOptions{options_.audioSampleRate, options_.audioChannels, options_.audioLatency});
+    }
     if (audio_ != nullptr && audio_->IsOpen()) {
         audio_->Connect(AudioMixer::Of(host));
         host.Systems().Add(
@@ -324,7 +379,8 @@ void SdlBackend::Attach(Host& host) {
               VideoDriver() + "), OpenGL " + glVersion_ + " on " + glDriver_ +
               (audio_ != nullptr && audio_->IsOpen()
                    ? ", audio " + audio_->Driver() + " " + std::to_string(audio_->SampleRate()) + " Hz"
-                   : std::string(", no audio device")));
+                   : std::string(", no audio device")) +
+              (controllersStarted_ ? std::string() : ", no game controller support"));
 }
 
 void SdlBackend::PumpEvents() {

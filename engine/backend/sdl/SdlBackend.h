@@ -55,7 +55,7 @@ struct SdlBackendOptions {
     bool vsync = true;
     // Frames per second at most (0: no cap; vsync alone, or as fast as possible).
     double frameCap = 60.0;
-    // An audio device (the dummy driver when there is none to open).
+    // An audio device, opened at the first Attach (the dummy driver when there is none to open).
     bool audio = true;
     int audioSampleRate = 48000;
     int audioChannels = 2;
@@ -67,15 +67,18 @@ struct SdlBackendOptions {
 
 class SdlBackend final : public Backend {
 public:
-    // Opens the window, the context, the painter and the audio device. Throws engine::Exception saying
-    // what is missing (no video driver, no OpenGL 3.3, no font) when the window cannot be made.
+    // Opens the window, the context and the painter (the audio device opens at the first Attach). Throws
+    // engine::Exception saying what is missing (no display, no OpenGL 3.3, no font) when the window
+    // cannot be made. Without `offscreen` it never lands on SDL's off-screen driver: no display is an
+    // error, not an invisible window.
     explicit SdlBackend(SdlBackendOptions options = {});
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    // Whether a window can be shown on a display here (SDL finds a video driver other than the
-    // off-screen and dummy ones); otherwise `why` says what is missing.
+    // Whether a window can be shown on a display here: SDL starts a display driver (those DISPLAY and
+    // WAYLAND_DISPLAY name, or the one SDL_VIDEODRIVER chooses, which must not be the off-screen or dummy
+    // one); otherwise `why` says what is missing, in a few words naming the variable and its value.
     static bool DisplayAvailable(std::string* why = nullptr);
 
     void Attach(Host& host) override;

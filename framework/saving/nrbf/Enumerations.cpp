@@ -8,12 +8,16 @@ namespace quorvel::Saving::Nrbf {
 namespace {
 
 std::string Unknown(unsigned value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "unknown (0x%02X)", value);
-    return text;
+    return "unknown (" + HexByte(value) + ")";
 }
 
 } // namespace
+
+std::string HexByte(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%02X", value);
+    return text;
+}
 
 std::string ToString(RecordType type) {
     static const char* const kNames[] = {"SerializedStreamHeader",

@@ -73,6 +73,9 @@ std::string ToString(PrimitiveType type);
 std::string ToString(BinaryType type);
 std::string ToString(BinaryArrayType type);
 
+// "0x2A": a byte (a type or record byte) for messages.
+std::string HexByte(unsigned value);
+
 // True for the primitive types that carry a value (everything but Null and String, and not 4).
 bool IsValuePrimitive(std::uint8_t wireValue);
 // The runtime's full type name of a value primitive ("System.Int32").

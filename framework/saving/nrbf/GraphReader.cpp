@@ -1,13 +1,12 @@
 // MS-NRBF reader: records to Graph, with every length checked against the bytes left and forward
-// references resolved once the whole stream is read.
+// references resolved once the whole stream is read. The stream-level reading is StreamCursor.h.
 #include "framework/saving/nrbf/GraphReader.h"
 
 #include "framework/saving/nrbf/NrbfError.h"
+#include "framework/saving/nrbf/StreamCursor.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,16 +14,6 @@
 
 namespace quorvel::Saving::Nrbf {
 namespace {
-
-std::string Hex(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value);
-    return text;
-}
-
-std::string RecordName(std::uint8_t wire) {
-    return wire <= 17 ? ToString(static_cast<RecordType>(wire)) : "unknown record type " + Hex(wire);
-}
 
 // "a ClassWithId", "an Int32": field descriptions for messages, made once.
 template <class Enum> std::string_view Described(Enum value) {
@@ -38,24 +27,6 @@ template <class Enum> std::string_view Described(Enum value) {
     }();
     const auto index = static_cast<std::size_t>(value);
     return index < names.size() ? std::string_view(names[index]) : std::string_view("a value");
-}
-
-bool IsObjectRecord(std::uint8_t wire) {
-    switch (static_cast<RecordType>(wire)) {
-    case RecordType::ClassWithId:
-    case RecordType::SystemClassWithMembers:
-    case RecordType::ClassWithMembers:
-    case RecordType::SystemClassWithMembersAndTypes:
-    case RecordType::ClassWithMembersAndTypes:
-    case RecordType::BinaryObjectString:
-    case RecordType::BinaryArray:
-    case RecordType::ArraySinglePrimitive:
-    case RecordType::ArraySingleObject:
-    case RecordType::ArraySingleString:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Fewest bytes a value of the type takes, to bound array lengths by the bytes left.
@@ -79,36 +50,13 @@ std::size_t MinimumSize(PrimitiveType type) {
     }
 }
 
-class Reader {
+class Reader : StreamCursor<Reader> {
 public:
     Reader(std::span<const std::uint8_t> bytes, const ReadOptions& options)
-        : bytes_(bytes), options_(options) {}
+        : StreamCursor(bytes, options.maxDepth), options_(options) {}
 
     Graph Run() {
-        const std::int32_t rootId = ReadHeader();
-        for (;;) {
-            const std::size_t at = pos_;
-            if (Remaining() == 0)
-                Fail("stream ends without MessageEnd", at);
-            const std::uint8_t type = bytes_[pos_];
-            if (type == static_cast<std::uint8_t>(RecordType::MessageEnd)) {
-                ++pos_;
-                break;
-            }
-            if (type == static_cast<std::uint8_t>(RecordType::BinaryLibrary))
-                ReadLibrary();
-            else if (IsObjectRecord(type))
-                ReadObjectRecord(false);
-            else if (type == static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
-                Fail("a second SerializedStreamHeader", at);
-            else if (type <= 17)
-                Fail(RecordName(type) + " cannot stand at top level", at);
-            else
-                Fail(RecordName(type), at);
-        }
-        if (Remaining() != 0)
-            Fail(std::to_string(Remaining()) + " bytes of trailing data after MessageEnd", pos_);
-
+        const std::int32_t rootId = ReadStream([this] { ReadObjectRecord(false); });
         for (const Fixup& fixup : fixups_) {
             const auto found = ids_.find(fixup.id);
             if (found == ids_.end())
@@ -139,86 +87,54 @@ private:
         std::size_t offset;
     };
 
-    class DepthGuard {
-    public:
-        DepthGuard(Reader& reader, std::size_t at) : reader_(reader) {
-            if (++reader_.depth_ > reader_.options_.maxDepth)
-                reader_.Fail(
-                    "records nested more than " + std::to_string(reader_.options_.maxDepth) + " deep", at);
-        }
-        ~DepthGuard() { --reader_.depth_; }
-        DepthGuard(const DepthGuard&) = delete;
-        DepthGuard& operator=(const DepthGuard&) = delete;
+    friend StreamCursor;
 
-    private:
-        Reader& reader_;
-    };
-
-    // ---- bytes ----
+    // ---- faults ----
 
     [[noreturn]] void Fail(const std::string& what, std::size_t offset) const {
         throw NrbfError(what, offset);
     }
 
-    std::size_t Remaining() const { return bytes_.size() - pos_; }
-
-    void Need(std::size_t count, std::string_view what) const {
-        if (Remaining() < count)
-            Fail("stream ends inside " + std::string(what) + ": " + std::to_string(count) +
-                     " bytes needed, " + std::to_string(Remaining()) + " left",
-                 pos_);
+    static std::string RecordName(std::uint8_t wire) {
+        return wire <= 17 ? ToString(static_cast<RecordType>(wire)) : "unknown record type " + HexByte(wire);
+    }
+    static std::string EmptyReason() { return "empty stream: no SerializedStreamHeader"; }
+    static std::string NotAStreamReason(const std::string& found) {
+        return "stream does not start with a SerializedStreamHeader (found " + found + ")";
+    }
+    static std::string NoMessageEndReason() { return "stream ends without MessageEnd"; }
+    static std::string TopLevelReason(const std::string& record) {
+        return record + " cannot stand at top level";
+    }
+    static std::string TrailingReason(std::size_t count) {
+        return std::to_string(count) + " bytes of trailing data after MessageEnd";
+    }
+    static std::string TruncatedReason(std::string_view what, std::size_t needed, std::size_t left) {
+        return "stream ends inside " + std::string(what) + ": " + std::to_string(needed) + " bytes needed, " +
+               std::to_string(left) + " left";
+    }
+    static std::string LengthTruncatedReason(std::string_view what) {
+        return "stream ends inside the length of " + std::string(what);
+    }
+    static std::string LengthRangeReason(std::string_view what) {
+        return "length prefix of " + std::string(what) + " is out of range";
+    }
+    static std::string StringPastEndReason(std::string_view what, std::uint32_t length, std::size_t left) {
+        return std::string(what) + " of " + std::to_string(length) + " bytes exceeds the " +
+               std::to_string(left) + " bytes left";
+    }
+    static std::string NestingReason(std::size_t maxDepth) {
+        return "records nested more than " + std::to_string(maxDepth) + " deep";
+    }
+    static std::string NullRunReason(std::int64_t run) { return "null run of " + std::to_string(run); }
+    static std::string NullOverrunReason(std::int64_t run, std::size_t left) {
+        return "null run of " + std::to_string(run) + " overruns the array (" + std::to_string(left) +
+               " elements left)";
     }
 
-    std::uint64_t Bits(std::size_t size, std::string_view what) {
-        Need(size, what);
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < size; ++i)
-            value |= static_cast<std::uint64_t>(bytes_[pos_ + i]) << (8 * i);
-        pos_ += size;
-        return value;
-    }
+    // ---- values ----
 
-    std::uint8_t U8(std::string_view what) { return static_cast<std::uint8_t>(Bits(1, what)); }
-    std::int32_t I32(std::string_view what) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(Bits(4, what)));
-    }
-
-    std::uint8_t Peek(std::string_view what) const {
-        Need(1, what);
-        return bytes_[pos_];
-    }
-
-    // A count that must not be negative.
-    std::int32_t Count(std::string_view what) {
-        const std::size_t at = pos_;
-        const std::int32_t value = I32(what);
-        if (value < 0)
-            Fail(std::string(what) + " is negative (" + std::to_string(value) + ")", at);
-        return value;
-    }
-
-    // LengthPrefixedString: 7-bit groups, low first, at most five bytes.
-    std::string String(std::string_view what) {
-        const std::size_t at = pos_;
-        std::uint32_t length = 0;
-        for (int i = 0;; ++i) {
-            if (Remaining() == 0)
-                Fail("stream ends inside the length of " + std::string(what), pos_);
-            const std::uint8_t byte = bytes_[pos_++];
-            if (i == 4 && byte > 0x07)
-                Fail("length prefix of " + std::string(what) + " is out of range", at);
-            length |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
-            if ((byte & 0x80) == 0)
-                break;
-        }
-        if (length > Remaining())
-            Fail(std::string(what) + " of " + std::to_string(length) + " bytes exceeds the " +
-                     std::to_string(Remaining()) + " bytes left",
-                 at);
-        std::string text(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return text;
-    }
+    std::string String(std::string_view what) { return std::string(StringView(what)); }
 
     char16_t ReadChar() {
         const std::size_t at = pos_;
@@ -234,12 +150,12 @@ private:
             extra = 2;
             code = first & 0x0F;
         } else {
-            Fail("Char is not a UTF-8 sequence of one UTF-16 unit (lead byte " + Hex(first) + ")", at);
+            Fail("Char is not a UTF-8 sequence of one UTF-16 unit (lead byte " + HexByte(first) + ")", at);
         }
         for (std::size_t i = 0; i < extra; ++i) {
             const std::uint8_t next = U8("a Char");
             if ((next & 0xC0) != 0x80)
-                Fail("Char has a bad UTF-8 continuation byte " + Hex(next), at);
+                Fail("Char has a bad UTF-8 continuation byte " + HexByte(next), at);
             code = (code << 6) | (next & 0x3F);
         }
         if ((extra == 2 && code < 0x800) || (code >= 0xD800 && code <= 0xDFFF))
@@ -254,7 +170,7 @@ private:
             const std::size_t at = pos_;
             const std::uint8_t byte = U8(what);
             if (byte > 1)
-                Fail("Boolean byte " + Hex(byte) + " is neither 0 nor 1", at);
+                Fail("Boolean byte " + HexByte(byte) + " is neither 0 nor 1", at);
             return byte == 1;
         }
         case PrimitiveType::Byte:
@@ -269,27 +185,27 @@ private:
             return Decimal{std::move(text)};
         }
         case PrimitiveType::Double:
-            return std::bit_cast<double>(Bits(8, what));
+            return Little<double>(what);
         case PrimitiveType::Int16:
-            return static_cast<std::int16_t>(Bits(2, what));
+            return Little<std::int16_t>(what);
         case PrimitiveType::Int32:
-            return static_cast<std::int32_t>(Bits(4, what));
+            return Little<std::int32_t>(what);
         case PrimitiveType::Int64:
-            return static_cast<std::int64_t>(Bits(8, what));
+            return Little<std::int64_t>(what);
         case PrimitiveType::SByte:
-            return static_cast<std::int8_t>(Bits(1, what));
+            return Little<std::int8_t>(what);
         case PrimitiveType::Single:
-            return std::bit_cast<float>(static_cast<std::uint32_t>(Bits(4, what)));
+            return Little<float>(what);
         case PrimitiveType::TimeSpan:
-            return TimeSpan{static_cast<std::int64_t>(Bits(8, what))};
+            return TimeSpan{Little<std::int64_t>(what)};
         case PrimitiveType::DateTime:
-            return DateTime{Bits(8, what)};
+            return DateTime{Little<std::uint64_t>(what)};
         case PrimitiveType::UInt16:
-            return static_cast<std::uint16_t>(Bits(2, what));
+            return Little<std::uint16_t>(what);
         case PrimitiveType::UInt32:
-            return static_cast<std::uint32_t>(Bits(4, what));
+            return Little<std::uint32_t>(what);
         case PrimitiveType::UInt64:
-            return Bits(8, what);
+            return Little<std::uint64_t>(what);
         case PrimitiveType::Null:
         case PrimitiveType::String:
             break;
@@ -297,63 +213,13 @@ private:
         Fail("no value of primitive type " + ToString(type), pos_);
     }
 
-    PrimitiveType ReadValuePrimitiveType(std::string_view what) {
-        const std::size_t at = pos_;
-        const std::uint8_t wire = U8(what);
-        if (!IsValuePrimitive(wire))
-            Fail(std::string(what) + " is " + ToString(static_cast<PrimitiveType>(wire)) +
-                     ", not a primitive value type",
-                 at);
-        return static_cast<PrimitiveType>(wire);
-    }
-
-    // ---- header, libraries, type info ----
-
-    std::int32_t ReadHeader() {
-        if (bytes_.empty())
-            Fail("empty stream: no SerializedStreamHeader", 0);
-        if (bytes_[0] != static_cast<std::uint8_t>(RecordType::SerializedStreamHeader))
-            Fail("stream does not start with a SerializedStreamHeader (found " + RecordName(bytes_[0]) + ")",
-                 0);
-        ++pos_;
-        const std::int32_t rootId = I32("the SerializedStreamHeader");
-        I32("the SerializedStreamHeader"); // header id: only remoting headers use it
-        const std::size_t versionAt = pos_;
-        const std::int32_t major = I32("the SerializedStreamHeader");
-        const std::int32_t minor = I32("the SerializedStreamHeader");
-        if (major != 1 || minor != 0)
-            Fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor),
-                 versionAt);
-        return rootId;
-    }
-
-    void ReadLibrary() {
-        const std::size_t at = pos_++;
-        const std::int32_t id = I32("a BinaryLibrary");
-        std::string name = String("a library name");
-        if (name.empty())
-            Fail("BinaryLibrary " + std::to_string(id) + " has an empty name", at);
-        if (!libraries_.emplace(id, std::move(name)).second)
-            Fail("library id " + std::to_string(id) + " is declared twice", at);
-    }
-
-    void SkipLibraries() {
-        while (Remaining() > 0 && bytes_[pos_] == static_cast<std::uint8_t>(RecordType::BinaryLibrary))
-            ReadLibrary();
-    }
-
-    const std::string& Library(std::int32_t id, std::size_t at) const {
-        const auto found = libraries_.find(id);
-        if (found == libraries_.end())
-            Fail("library id " + std::to_string(id) + " is used before any BinaryLibrary declares it", at);
-        return found->second;
-    }
+    // ---- type info ----
 
     BinaryType ReadBinaryType() {
         const std::size_t at = pos_;
         const std::uint8_t wire = U8("member type info");
         if (wire > 7)
-            Fail("unknown binary type " + Hex(wire), at);
+            Fail("unknown binary type " + HexByte(wire), at);
         return static_cast<BinaryType>(wire);
     }
 
@@ -487,7 +353,7 @@ private:
             const std::size_t shapeAt = pos_;
             const std::uint8_t shape = U8(what);
             if (shape > 5)
-                Fail("unknown BinaryArray type " + Hex(shape), shapeAt);
+                Fail("unknown BinaryArray type " + HexByte(shape), shapeAt);
             const std::size_t rankAt = pos_;
             const std::int32_t rank = I32(what);
             if (rank != 1)
@@ -559,22 +425,10 @@ private:
         array.Elements().reserve(std::min(total, Remaining()));
         while (array.Size() < total) {
             SkipLibraries();
-            const std::size_t at = pos_;
             const std::uint8_t wire = Peek("an array element");
             const std::size_t left = total - array.Size();
-            if (wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256) ||
-                wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple)) {
-                ++pos_;
-                const std::int64_t count =
-                    wire == static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256) ? U8("a null run")
-                                                                                         : I32("a null run");
-                if (count < 1)
-                    Fail("null run of " + std::to_string(count), at);
-                if (static_cast<std::uint64_t>(count) > left)
-                    Fail("null run of " + std::to_string(count) + " overruns the array (" +
-                             std::to_string(left) + " elements left)",
-                         at);
-                array.Elements().resize(array.Size() + static_cast<std::size_t>(count));
+            if (IsNullRunRecord(wire)) {
+                array.Elements().resize(array.Size() + ReadNullRun(left));
                 continue;
             }
             const std::size_t index = array.Size();
@@ -626,14 +480,10 @@ private:
         Fail(RecordName(wire) + " where " + what + " was expected", at);
     }
 
-    std::span<const std::uint8_t> bytes_;
     ReadOptions options_;
-    std::size_t pos_ = 0;
-    std::size_t depth_ = 0;
     std::size_t totalElements_ = 0;
     Graph graph_;
     std::unordered_map<std::int32_t, Object*> ids_;
-    std::unordered_map<std::int32_t, std::string> libraries_;
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassLayout>> layouts_;
     std::vector<Fixup> fixups_;
     std::unordered_set<std::int32_t> referenced_; // ids that MemberReferences (or the header) name

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,40 @@ TEST_F(BootTest, BadStartupInputIsNamed) {
         options.maxFrames = 5;
         const BootReport report = Run(options);
         EXPECT_EQ(report.exitCode, 1) << c.expected;
+        EXPECT_NE(report.error.find(c.expected), std::string::npos) << report.error;
+    }
+}
+
+// A budget that can never be reached (NaN, infinity) or that makes no sense stops start-up with the
+// option's name instead of running forever.
+TEST_F(BootTest, BadBudgetsStopStartUpNamingTheBudget) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::optional<double> frameDelta;
+        std::optional<std::int64_t> maxFrames;
+        std::optional<double> maxSeconds;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {0.0, {}, {}, "frame length must be a positive number of seconds (got 0)"},
+        {kNaN, {}, {}, "frame length must be a positive number of seconds (got nan)"},
+        {kInfinity, {}, {}, "frame length"},
+        {{}, -1, {}, "frame budget cannot be negative (got -1)"},
+        {{}, {}, kNaN, "time budget must be a positive number of seconds (got nan)"},
+        {{}, {}, kInfinity, "time budget must be a positive number of seconds (got inf)"},
+        {{}, {}, -2.0, "time budget must be a positive number of seconds (got -2)"},
+    };
+    for (const Case& c : cases) {
+        BootOptions options = Options();
+        if (c.frameDelta) {
+            options.frameDelta = *c.frameDelta;
+        }
+        options.maxFrames = c.maxFrames;
+        options.maxSeconds = c.maxSeconds;
+        const BootReport report = Run(options);
+        EXPECT_EQ(report.exitCode, 1) << c.expected;
+        EXPECT_EQ(report.frames, 0) << c.expected;
         EXPECT_NE(report.error.find(c.expected), std::string::npos) << report.error;
     }
 }

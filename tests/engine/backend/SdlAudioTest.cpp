@@ -1,8 +1,11 @@
-// The SDL audio device: the dummy driver takes over when the chosen driver cannot start, and what the
-// device plays is the engine's mix (SDL's disk driver writes the device's samples to a file, which is
-// compared with the headless null device's mix of the same source).
+// The SDL audio device: the dummy driver takes over when the chosen driver cannot start or open a device
+// (one warning, no noise on stderr), and what the device plays is the engine's mix (SDL's disk driver
+// writes the device's samples to a file, which is compared with the headless null device's mix of the
+// same source).
 #include "engine/backend/sdl/SdlAudio.h"
 
+#include "ScopedEnvironment.h"
+#include "engine/app/LogCapture.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/fx/AudioClip.h"
@@ -25,28 +28,6 @@
 namespace engine::test {
 namespace {
 
-// Sets an environment variable for the test's length.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(SdlAudio, FallsBackToTheDummyDriverWhenTheChosenOneCannotStart) {
     const ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
     SdlAudio audio;
@@ -54,6 +35,47 @@ TEST(SdlAudio, FallsBackToTheDummyDriverWhenTheChosenOneCannotStart) {
     EXPECT_EQ(audio.Driver(), "dummy");
     EXPECT_EQ(audio.SampleRate(), 48000);
     EXPECT_EQ(audio.Channels(), 2);
+}
+
+// Whatever the machine lacks, the device opens (the dummy driver at worst) and the log has one warning
+// at most, naming what failed; stderr carries nothing else (ALSA's own diagnostics are silenced). ALSA
+// without a sound card is the case of CI machines; where there is a card it opens and says nothing.
+TEST(SdlAudio, AMissingDeviceIsOneWarningAndTheGameRunsSilent) {
+    struct Case {
+        const char* driver;
+        std::size_t warnings; // exactly, or at most when `atMost`
+        bool atMost;
+        const char* named; // in the warning
+    };
+    const Case cases[] = {
+        {"dummy", 0, false, ""},
+        {"no-such-driver", 1, false, "SDL_AUDIODRIVER is 'no-such-driver', which SDL cannot start"},
+        {"alsa", 1, true, "'alsa' audio driver cannot open a device"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment driver("SDL_AUDIODRIVER", c.driver);
+        const LogCapture log;
+        testing::internal::CaptureStderr();
+        std::string openedDriver;
+        {
+            SdlAudio audio;
+            EXPECT_TRUE(audio.IsOpen()) << c.driver;
+            openedDriver = audio.Driver();
+        }
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        const std::size_t warnings = log.Count(LogType::Warning);
+        if (c.atMost) {
+            EXPECT_LE(warnings, c.warnings) << c.driver;
+        } else {
+            EXPECT_EQ(warnings, c.warnings) << c.driver;
+        }
+        if (warnings > 0) {
+            EXPECT_EQ(openedDriver, "dummy") << c.driver;
+            EXPECT_TRUE(log.Contains(LogType::Warning, c.named)) << c.driver << ": " << log.Texts().front();
+            EXPECT_TRUE(log.Contains(LogType::Warning, "the game runs silent")) << c.driver;
+        }
+        EXPECT_EQ(stderrText.find("ALSA lib"), std::string::npos) << c.driver << ":\n" << stderrText;
+    }
 }
 
 TEST(SdlAudio, PlaysTheEnginesMix) {

@@ -206,6 +206,51 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesTheTreeAndReactivatingEnablesIt
     EXPECT_FALSE(hidden->ActiveInHierarchy()) << "an inactive child stays inactive";
 }
 
+// The activation walk reuses its work lists; a hook that (de)activates another tree in the middle of the
+// walk must neither lose the rest of the outer walk nor see the inner one's components.
+TEST_F(LifecycleTest, HooksActivatingAnotherTreeDuringTheWalkKeepBothWalksWhole) {
+    struct Toggler : Recorder {
+        Toggler(Journal& journal, std::string label, GameObject& other)
+            : Recorder(journal, std::move(label)), other_(&other) {}
+        void OnEnable() override {
+            Recorder::OnEnable();
+            if (GameObject* other = other_.Get()) {
+                other->SetActive(true);
+            }
+        }
+        void OnDisable() override {
+            Recorder::OnDisable();
+            if (GameObject* other = other_.Get()) { // the other tree may go first at shutdown
+                other->SetActive(false);
+            }
+        }
+        Ref<GameObject> other_;
+    };
+    GameObject* other = GameObject::Create("other");
+    other->SetActive(false);
+    other->AddComponent<Recorder>(journal, "b");
+    GameObject::Create("other child", other->GetTransform())->AddComponent<Recorder>(journal, "b1");
+    GameObject* root = GameObject::Create("root");
+    root->SetActive(false);
+    root->AddComponent<Recorder>(journal, "a");
+    GameObject::Create("toggler", root->GetTransform())->AddComponent<Toggler>(journal, "t", *other);
+    GameObject::Create("last", root->GetTransform())->AddComponent<Recorder>(journal, "a2");
+
+    root->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"a.wake", "a.enable", "t.wake", "t.enable", "b.wake", "b.enable", "b1.wake",
+                                "b1.enable", "a2.wake", "a2.enable"}));
+    // Twice more each way: the second walks run on the lists the first ones left behind.
+    for (int round = 0; round < 2; ++round) {
+        journal.clear();
+        root->SetActive(false);
+        EXPECT_EQ(journal, (Journal{"a.disable", "t.disable", "b.disable", "b1.disable", "a2.disable"}));
+        EXPECT_FALSE(other->ActiveInHierarchy());
+        journal.clear();
+        root->SetActive(true);
+        EXPECT_EQ(journal, (Journal{"a.enable", "t.enable", "b.enable", "b1.enable", "a2.enable"}));
+    }
+}
+
 TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectDisables) {
     GameObject* inactive = GameObject::Create("inactive");
     inactive->SetActive(false);

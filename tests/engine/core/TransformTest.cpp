@@ -66,6 +66,38 @@ TEST_F(TransformTest, WorldValuesFollowRotatedScaledParents) {
     ExpectNear(child->Position(), {4, 8, -2});
 }
 
+// Moves of a root interleaved with reads of only some of the transforms below it: whichever were read or
+// skipped before, every read after a move sees it.
+TEST_F(TransformTest, MovesReachEveryDescendantWhateverWasReadBetween) {
+    Transform* root = GameObject::Create("root")->GetTransform();
+    Transform* a = GameObject::Create("a", root)->GetTransform();
+    Transform* b = GameObject::Create("b", root)->GetTransform();
+    Transform* leaf = GameObject::Create("leaf", a)->GetTransform();
+    a->SetLocalPosition({1, 0, 0});
+    b->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0, 0, 1});
+    const std::vector<std::vector<Transform*>> readsAfterEachMove = {{},  {b}, {},           {leaf}, {root},
+                                                                     {a}, {},  {a, b, leaf}, {leaf}, {b}};
+    float x = 0.0f;
+    for (const std::vector<Transform*>& reads : readsAfterEachMove) {
+        x += 10.0f;
+        root->SetLocalPosition({x, 0, 0});
+        for (Transform* t : reads) {
+            (void)t->Position();
+        }
+    }
+    ExpectNear(root->Position(), {x, 0, 0});
+    ExpectNear(a->Position(), {x + 1, 0, 0});
+    ExpectNear(b->Position(), {x, 1, 0});
+    ExpectNear(leaf->Position(), {x + 1, 0, 1});
+    // A child moved on its own while its siblings wait unread, then the parent again.
+    a->SetLocalPosition({2, 0, 0});
+    ExpectNear(leaf->Position(), {x + 2, 0, 1});
+    root->SetLocalPosition({0, 0, 0});
+    ExpectNear(b->Position(), {0, 1, 0});
+    ExpectNear(leaf->Position(), {2, 0, 1});
+}
+
 TEST_F(TransformTest, SettingWorldValuesWritesTheMatchingLocalOnes) {
     Transform* parent = MakeParent();
     Transform* child = GameObject::Create("child", parent)->GetTransform();

@@ -1,7 +1,7 @@
 // Bad content gives one clear error at load naming the file, the object and the field: the cases the asset,
-// scene and template tests do not already cover, by kind (a wrong type, a missing required key, a dangling
-// reference, a duplicate GUID or local id, a bad build list). Each row writes its files into a fresh
-// content folder and loads them on a fresh engine.
+// scene and template tests do not already cover, by kind (text that is not JSON, a wrong type, a missing
+// required key, a dangling reference, a duplicate GUID or local id, a bad build list). Each row writes its
+// files into a fresh content folder and loads them on a fresh engine.
 #include "engine/core/ContentError.h"
 #include "engine/app/LogCapture.h"
 #include "engine/assets/AssetDatabase.h"
@@ -23,11 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Step { LoadAsset, FindGuid, LoadScene, LoadTemplate, ReadBuildList };
+enum class Step { LoadAsset, FindGuid, LoadScene, LoadTemplate, ReadBuildList, LoadPreloaded };
 
 struct Action {
     Step step;
-    const char* target; // a content path, or a GUID
+    const char* target; // a content path, or a GUID (unused by LoadPreloaded)
 };
 
 struct BadContent {
@@ -99,6 +99,28 @@ const std::vector<BadContent>& Cases() {
          {{"Bad.scene.json", R"({"objects": [{"name": "Root", "transform": {"position": [1e999, 0, 0]}}]})"}},
          {{Step::LoadScene, "Bad.scene.json"}},
          {"content/Bad.scene.json: ", "malformed JSON: ", "number overflow parsing '1e999'"}},
+        {"NumberBeyondADoubleInATemplate",
+         {{"templates/Wheel.template.json", R"({"name": "Wheel", "transform": {"scale": [1, -1e999, 1]}})"}},
+         {{Step::LoadTemplate, "templates/Wheel.template.json"}},
+         {"content/templates/Wheel.template.json: ", "malformed JSON: ", "number overflow parsing '-1e999'"}},
+        {"NumberBeyondADoubleInTheBuildList",
+         {{"build.json", R"({"scenes": ["Menu.scene.json"], "version": 1e400})"}},
+         {{Step::ReadBuildList, "build.json"}},
+         {"content/build.json: ", "malformed JSON: ", "number overflow parsing '1e400'"}},
+        {"NumberBeyondADoubleInThePreloadList",
+         {{"preload.json", R"({"assets": [], "folders": [], "budget": 9e9999})"}},
+         {{Step::LoadPreloaded, ""}},
+         {"content/preload.json: ", "malformed JSON: ", "number overflow parsing '9e9999'"}},
+        {"NumberBeyondADoubleSeenByAGuidSearch", // the search passes over it; loading it names it
+         {{"data/Balance.asset.json",
+           R"({"$type": "AssetTests.Balance", "$guid": "11111111-2222-4333-8444-555555555555",
+                                         "_booster": 1e999})"}},
+         {{Step::FindGuid, kGuidA}, {Step::LoadAsset, "data/Balance.asset.json"}},
+         {"content/data/Balance.asset.json: ", "malformed JSON: ", "number overflow parsing '1e999'"}},
+        {"UnclosedListInATemplate",
+         {{"templates/Wheel.template.json", R"({"name": "Wheel", "children": [{"name": "Tyre"})"}},
+         {{Step::LoadTemplate, "templates/Wheel.template.json"}},
+         {"content/templates/Wheel.template.json: ", "malformed JSON: ", "parse error"}},
         {"HookErrorAboutAPath",
          {{"art/Panel.asset.json",
            R"({"$type": "engine.Sprite", "$guid": "11111111-2222-4333-8444-555555555555",
@@ -248,6 +270,9 @@ std::string Perform(const Action& action, test::TestHost& host, LogCapture& log)
             break;
         case Step::ReadBuildList:
             SceneManager::LoadBuildList(action.target);
+            break;
+        case Step::LoadPreloaded:
+            AssetDatabase::Current().LoadPreloaded();
             break;
         case Step::LoadScene: {
             SceneManager::SetBuildList({action.target});

@@ -110,6 +110,12 @@ TEST_F(ElementTemplateTest, ErrorsNameFileAndNode) {
         {R"({"style": {"colr": "red"}})", "field '_root.style.colr': unknown style property 'colr'"},
         {R"({"classes": ["a b"]})", "a class name is one word"},
         {R"({"children": {}})", "expected a list of element nodes"},
+        {R"({"type": "RepeatButton", "delay": 1e300})",
+         "field '_root.delay': expected an integer within 64 bits"},
+        {R"({"type": "RepeatButton", "interval": 18446744073709551615})",
+         "field '_root.interval': expected an integer within 64 bits, got 18446744073709551615"},
+        {R"({"type": "Dropdown", "index": 1.5})", "field '_root.index': expected an integer within 64 bits"},
+        {R"({"type": "RepeatButton", "delay": 1e999})", "malformed JSON: number overflow parsing '1e999'"},
     };
     for (const Case& c : cases) {
         Write("ui/Bad.asset.json", Template(c.node));

@@ -1,8 +1,9 @@
 // Style sheets applied by class, name, type and state: which rule wins, inline styles, inheritance,
-// scale, and the errors bad rules give.
+// scale, and the errors bad rules give (and text that is not JSON, given to any reader of uitk text).
 #include "engine/uitk/Style.h"
 #include "engine/core/ContentError.h"
 #include "engine/uitk/Button.h"
+#include "engine/uitk/ElementTemplate.h"
 #include "engine/uitk/Label.h"
 #include "engine/uitk/StyleSheet.h"
 
@@ -10,6 +11,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
 
 namespace engine::uitk {
 namespace {
@@ -178,6 +182,36 @@ TEST(StyleParseTest, ErrorsNameTheProblem) {
         } catch (const ContentError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.rules;
             EXPECT_THAT(error.what(), HasSubstr("sheet.json")) << c.rules;
+        }
+    }
+}
+
+TEST(StyleParseTest, TextThatIsNotJsonIsAContentErrorNamingItsOrigin) {
+    using Reader = std::function<void(std::string_view text, std::string_view origin)>;
+    const Reader rules = [](auto text, auto origin) { StyleSheet::ParseRules(text, origin); };
+    const Reader declarations = [](auto text, auto origin) { StyleDeclarations::Parse(text, origin); };
+    const Reader node = [](auto text, auto origin) { ElementTemplate::ParseDecl(text, origin); };
+    struct Case {
+        const char* reader;
+        const Reader& read;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rules", rules, R"([{"selector": ".a", "opacity": 1e999}])", "number overflow parsing '1e999'"},
+        {"rules", rules, R"([{"selector": ".a",]])", "parse error"},
+        {"declarations", declarations, R"({"width": -1e999})", "number overflow parsing '-1e999'"},
+        {"declarations", declarations, R"({"width": 10)", "parse error"},
+        {"node", node, R"({"type": "Slider", "value": 2e308})", "number overflow parsing '2e308'"},
+        {"node", node, R"({"children": [})", "parse error"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.read(c.text, "ui/Inline.json");
+            ADD_FAILURE() << c.reader << ": no error for " << c.text;
+        } catch (const ContentError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("ui/Inline.json: malformed JSON: ")) << c.reader << c.text;
+            EXPECT_THAT(error.what(), HasSubstr(c.message)) << c.reader << c.text;
         }
     }
 }

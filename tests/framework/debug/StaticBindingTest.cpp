@@ -4,6 +4,7 @@
 #include "DebugTestSupport.h"
 
 #include "engine/app/Startup.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Errors.h"
 #include "framework/debug/DebugPanelButtonAttribute.h"
 #include "framework/debug/DebugPanelProjectSettings.h"
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace debug_test {
 namespace {
@@ -284,11 +287,37 @@ TEST_F(WriteDebugBindingsTest, WritesEveryMarkedMethodAndKeepsTheFilesIdentity) 
     EXPECT_EQ(Read()["$guid"], first["$guid"]);
 }
 
-TEST_F(WriteDebugBindingsTest, RefusesAFileOfAnotherKind) {
+TEST_F(WriteDebugBindingsTest, RefusesAFileThatIsNotASettingsAssetAndLeavesIt) {
+    struct Case {
+        const char* text;
+        bool notJson; // a ContentError; otherwise an engine::Exception
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"$type": "engine.uitk.StyleSheet", "$guid": "x"})", false, "is not a"},
+        {R"({"$type": "quorvel.Core.Runtime.Debugging.DebugPanelProjectSettings", "_scale": 1e999})", true,
+         "malformed JSON: number overflow parsing '1e999'"},
+        {R"({"$type": "quorvel.Core.Runtime.Debugging.DebugPanelProjectSettings",)", true,
+         "malformed JSON: parse error"},
+    };
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << R"({"$type": "engine.uitk.StyleSheet", "$guid": "x"})";
-    EXPECT_THAT([&] { WriteDebugBindings(file); },
-                ::testing::ThrowsMessage<engine::Exception>(HasSubstr("is not a")));
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::trunc) << c.text;
+        try {
+            WriteDebugBindings(file);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const engine::ContentError& error) {
+            EXPECT_TRUE(c.notJson) << error.what();
+            EXPECT_THAT(error.what(), HasSubstr(file.string() + ": " + c.message));
+        } catch (const engine::Exception& error) {
+            EXPECT_FALSE(c.notJson) << error.what();
+            EXPECT_THAT(error.what(), HasSubstr(file.string()));
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text)
+            << "the file is left as it was";
+    }
 }
 
 } // namespace

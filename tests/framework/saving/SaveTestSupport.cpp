@@ -169,27 +169,11 @@ private:
         const auto item = Format::ItemOfName(value.SequenceElementType());
         if (!item)
             throw std::invalid_argument("no reference graph for " + value.TypeName());
-        auto make = [&](auto tag) -> Value {
-            using T = decltype(tag);
+        return Format::VisitItem(*item, [&]<class T>(std::type_identity<T>) -> Value {
             const auto& items = value.Get<std::shared_ptr<std::vector<T>>>();
             return Shared(items.get(),
                           [&] { return ListOrArray(*items, array, Format::PrimitiveOf(*item)); });
-        };
-        switch (*item) {
-        case Item::Boolean:
-            return make(bool{});
-        case Item::Int32:
-            return make(std::int32_t{});
-        case Item::Int64:
-            return make(std::int64_t{});
-        case Item::Single:
-            return make(float{});
-        case Item::Double:
-            return make(double{});
-        case Item::String:
-            return make(std::string{});
-        }
-        return {};
+        });
     }
 
     ClassObject& Storable(const AdaptableClass& object) {
@@ -246,21 +230,10 @@ private:
         if (const auto* objects = value.As<std::shared_ptr<std::vector<engine::Boxed>>>())
             return objects->get();
         const auto item = Format::ItemOfName(value.SequenceElementType());
-        switch (item.value_or(Item::Int32)) {
-        case Item::Boolean:
-            return value.Get<std::shared_ptr<std::vector<bool>>>().get();
-        case Item::Int32:
-            return value.Get<std::shared_ptr<std::vector<std::int32_t>>>().get();
-        case Item::Int64:
-            return value.Get<std::shared_ptr<std::vector<std::int64_t>>>().get();
-        case Item::Single:
-            return value.Get<std::shared_ptr<std::vector<float>>>().get();
-        case Item::Double:
-            return value.Get<std::shared_ptr<std::vector<double>>>().get();
-        case Item::String:
-            return value.Get<std::shared_ptr<std::vector<std::string>>>().get();
-        }
-        return nullptr;
+        return Format::VisitItem(item.value_or(Item::Int32),
+                                 [&]<class T>(std::type_identity<T>) -> const void* {
+                                     return value.Get<std::shared_ptr<std::vector<T>>>().get();
+                                 });
     }
 
     static bool IsStruct(const engine::Boxed& value) {
@@ -626,18 +599,6 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string folder = (std::filesystem::temp_directory_path() / "qv-saving-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
-    path_ = folder;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace quorvel::Saving::Runtime::Testing

@@ -6,6 +6,7 @@
 #include "engine/core/Boxed.h"
 #include "framework/saving/AdaptableClass.h"
 #include "framework/saving/nrbf/Graph.h"
+#include "support/ReferenceProgram.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -57,16 +58,9 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 // A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
+class ScratchFolder : public ::quorvel::Testing::ScratchFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    ScratchFolder() : ::quorvel::Testing::ScratchFolder("qv-saving") {}
 };
 
 } // namespace quorvel::Saving::Runtime::Testing

@@ -157,9 +157,14 @@ TEST_F(OvertakeTest, RivalsAreNumberedFromThePlayersPositionAndSwapOnContact) {
 
     const engine::Ref<Enemy> overtaken(first);
     Advance(4.8);
-    EXPECT_TRUE(overtaken) << "removed only after _timeToDestroy (5 s)";
+    ASSERT_TRUE(overtaken);
+    EXPECT_TRUE(overtaken->GetGameObject()->ActiveInHierarchy()) << "removed only after _timeToDestroy (5 s)";
     Advance(0.3);
-    EXPECT_FALSE(overtaken);
+    // Removed from the race: switched off, stripped of its emoji and kept by the manager for reuse.
+    ASSERT_TRUE(overtaken);
+    EXPECT_FALSE(overtaken->GetGameObject()->ActiveInHierarchy());
+    EXPECT_EQ(EmojiCount(overtaken.Get()), 0u);
+    EXPECT_EQ(manager->ParkedCount(), 1u);
     EXPECT_EQ(manager->GetGameObject()->GetComponentsInChildren<Enemy>().size(), 1u);
     EXPECT_EQ(logCapture.Count(engine::LogType::Error) + logCapture.Count(engine::LogType::Exception), 0u)
         << testing::PrintToString(logCapture.Texts());

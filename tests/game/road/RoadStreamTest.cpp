@@ -111,14 +111,15 @@ TEST_F(RoadStreamTest, EachContactAddsAPieceToBothLinesAndTheOldestBeyondFiveGoe
     RunFrame();
     EXPECT_EQ(playerLine->Roads().size(), 5u);
     EXPECT_EQ(enemyLine->Roads().size(), 5u);
-    EXPECT_FALSE(created[0]) << "the first piece made is the one removed";
-    EXPECT_TRUE(created[1]);
+    // The first piece made is the one removed from the start; a full line hands it on to the far end.
+    EXPECT_EQ(playerLine->Roads().back(), created[0]);
+    EXPECT_EQ(playerLine->Roads().front(), created[1]);
     EXPECT_EQ(StartsOf(playerLine), (std::vector<float>{20.0f, 40.0f, 60.0f, 80.0f, 100.0f}));
 
     playerEnterEndOfRoad.Invoke();
     RunFrame();
     EXPECT_EQ(playerLine->Roads().size(), 5u);
-    EXPECT_FALSE(created[1]);
+    EXPECT_EQ(playerLine->Roads().back(), created[1]);
     EXPECT_EQ(playerLine->GetTransform()->ChildCount(), 5u);
 
     // Only while enabled.
@@ -217,6 +218,56 @@ TEST_F(RoadStreamTest, ThePlayersLineCarriesABodyRestingOnIt) {
     playerSpeed.SetValueWithoutNotify(40.0);
     Advance(4.0);
     EXPECT_NEAR(body->Velocity().x, 20.0f, 0.5f);
+}
+
+// A piece handed on from the start of a full line must behave as a new clone at the far end would: placed
+// at the spawn point with the template's rotation, last among the line's children, its body there too (the
+// conveyor's home), carrying what lands on it; a line whose template changed clones the new one.
+TEST_F(RoadStreamTest, APieceHandedOnFromAFullLineStartsLikeANewOne) {
+    playerSpeed.SetValueWithoutNotify(5.0);
+    playerLine->SetMaxRoadCount(2);
+    Activate(manager);
+    playerEnterEndOfRoad.Invoke();
+    RunFrame();
+    const engine::Ref<Road> first = playerLine->Roads().front();
+    const engine::Ref<Road> second = playerLine->Roads().back();
+
+    // Handed on twice, the second time after running as a conveyor at its first new place.
+    for (int contact = 0; contact < 3; ++contact) {
+        playerEnterEndOfRoad.Invoke();
+        RunFrames(3);
+    }
+    EXPECT_EQ(playerLine->GetTransform()->ChildCount(), 2u) << "no piece made or destroyed";
+    EXPECT_EQ(StartsOf(playerLine), (std::vector<float>{60.0f, 80.0f}));
+    EXPECT_EQ(playerLine->Roads().front(), second);
+    ASSERT_EQ(playerLine->Roads().back(), first);
+    Road* piece = first.Get();
+    EXPECT_EQ(piece->GetGameObject()->Name(), "PlayerRoad");
+    EXPECT_EQ(piece->GetTransform()->Parent(), playerLine->GetTransform());
+    EXPECT_EQ(piece->GetTransform()->SiblingIndex(), 1);
+    EXPECT_TRUE(piece->GetTransform()->Position().Equals({80.0f, 0.0f, 0.0f}));
+    auto* body = piece->GetGameObject()->GetComponent<engine::Rigidbody>();
+    EXPECT_TRUE(body->Position().Equals({80.0f, 0.0f, 0.0f})) << body->Position().ToString(3);
+
+    engine::GameObject* boat =
+        Box(engine::GameObject::Create("Boat"), {85.0f, 0.5f, 0.0f}, engine::Vector3::One(), false);
+    boat->GetComponent<engine::BoxCollider>()->SetFriction(0.5f);
+    boat->AddComponent<engine::Rigidbody>();
+    Advance(2.0);
+    EXPECT_NEAR(boat->GetComponent<engine::Rigidbody>()->Velocity().x, 5.0f, 0.15f);
+    EXPECT_NEAR(boat->GetTransform()->Position().y, 0.5f, 0.06f) << "rests on the handed-on piece";
+    EXPECT_TRUE(piece->GetTransform()->Position().Equals({80.0f, 0.0f, 0.0f}));
+
+    // Another template: the far end gets a clone of it, and the old pieces are not handed on.
+    Road* other = MakePiece();
+    SetRef(*playerLine, "_road", other);
+    playerEnterEndOfRoad.Invoke();
+    RunFrame();
+    playerEnterEndOfRoad.Invoke();
+    RunFrame();
+    ASSERT_EQ(playerLine->Roads().size(), 2u);
+    EXPECT_FALSE(first) << "a piece of the old template is removed, not handed on";
+    EXPECT_EQ(StartsOf(playerLine), (std::vector<float>{100.0f, 120.0f}));
 }
 
 TEST_F(RoadStreamTest, APieceWithoutLengthIsRefusedBeforeTheLineChanges) {

@@ -127,6 +127,22 @@ TEST_F(HapticsTest, LaterPulsesRunOnTheHostAtTheirTimesAndStopWithIt) {
     EXPECT_TRUE(pulses.empty());
 }
 
+TEST_F(HapticsTest, HapticsThatReachNoControllerAreLoggedOnceAndRumblesEachTime) {
+    engine::LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        LightImpact({.controllerRumble = false});
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Log), 1u);
+    EXPECT_TRUE(log.Contains("reached no game controller"));
+
+    SetRumbleOutput([](int, float, float, std::uint32_t) { return 2; });
+    MediumImpact();
+    MediumImpact();
+    EXPECT_EQ(log.Count(engine::LogType::Log), 3u);
+    EXPECT_TRUE(log.Contains("Haptics: MediumImpact (controllers rumbled: 2)"));
+    EXPECT_EQ(TotalCount(), 22u);
+}
+
 TEST(HapticPatternTest, EveryTypeHasPulsesOfValidStrengthAndImpactsGrow) {
     for (std::size_t i = 0; i < HapticTypeCount; ++i) {
         const auto type = static_cast<HapticType>(i);

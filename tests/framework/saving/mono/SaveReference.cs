@@ -4,8 +4,7 @@
 //   rewrite <in> <out>                           reads a file and writes its graph again
 //   bench <models> <members> <iterations> <file> times serialize and deserialize of a save of data models,
 //                                                prints "serialize_ms=.. deserialize_ms=.. bytes=..", writes it
-// The dump names values by kind and bits (i32:5, f32:3F400000, "text", List[...], Type{field=...}) and marks
-// objects reached twice as #n=... then @n, numbering composites in depth-first order.
+// Compiled with the dumper (Dumper.cs), against the three runtime libraries.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -18,6 +17,7 @@ using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
 
 namespace quorvel.Saving.Tests {
+using quorvel.Dumping;
 using quorvel.Saving.Runtime;
 using Entry = quorvel.Saving.Runtime.AdaptableSave.Entry;
 using MemberSave = quorvel.MVVM.Runtime.DataModel.MemberSave;
@@ -194,7 +194,7 @@ static class Program {
             }
             if (args.Length == 2 && args[0] == "dump") {
                 using (var file = File.OpenRead(args[1]))
-                    Console.Out.Write(Dumper.Dump(Formatter.Make().Deserialize(file)) + "\n");
+                    Console.Out.Write(Dumper.Dump(Formatter.Make().Deserialize(file), false) + "\n");
                 return 0;
             }
             if (args.Length == 3 && args[0] == "rewrite") {
@@ -240,134 +240,6 @@ static class Program {
         Console.Out.Write(String.Format(CultureInfo.InvariantCulture,
                                         "serialize_ms={0:F4} deserialize_ms={1:F4} bytes={2}\n", serialize,
                                         deserialize, bytes.Length));
-    }
-}
-
-class Dumper {
-    readonly Dictionary<object, int[]> seen = new Dictionary<object, int[]>(new Identity());
-    readonly HashSet<object> printed = new HashSet<object>(new Identity());
-    readonly StringBuilder text = new StringBuilder();
-
-    class Identity : IEqualityComparer<object> {
-        public new bool Equals(object a, object b) { return ReferenceEquals(a, b); }
-        public int GetHashCode(object o) { return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(o); }
-    }
-
-    public static string Dump(object root) {
-        var dumper = new Dumper();
-        dumper.Count(root, false);
-        dumper.Print(root, false);
-        return dumper.text.ToString();
-    }
-
-    static bool IsComposite(object o) {
-        return o != null && !(o is string) && !o.GetType().IsPrimitive && !(o is decimal) && !(o is DateTime) &&
-               !(o is TimeSpan);
-    }
-
-    static bool IsList(object o) {
-        return o.GetType().IsGenericType && o.GetType().GetGenericTypeDefinition() == typeof(List<>);
-    }
-
-    // Children with whether each is inline (a struct in a struct-typed slot has no identity).
-    static IEnumerable<KeyValuePair<object, bool>> Children(object o) {
-        if (o is Array || IsList(o)) {
-            var type = o is Array ? o.GetType().GetElementType() : o.GetType().GetGenericArguments()[0];
-            foreach (var item in (IEnumerable)o)
-                yield return new KeyValuePair<object, bool>(item, type.IsValueType);
-            yield break;
-        }
-        foreach (var field in Fields(o))
-            yield return new KeyValuePair<object, bool>(field.GetValue(o), field.FieldType.IsValueType);
-    }
-
-    static FieldInfo[] Fields(object o) {
-        return o.GetType().GetFields(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic);
-    }
-
-    void Count(object o, bool inline) {
-        if (!IsComposite(o))
-            return;
-        if (!inline) {
-            int[] entry;
-            if (seen.TryGetValue(o, out entry)) {
-                entry[1]++;
-                return;
-            }
-            seen[o] = new int[] { seen.Count + 1, 1 };
-        }
-        foreach (var child in Children(o))
-            Count(child.Key, child.Value);
-    }
-
-    void Print(object o, bool inline) {
-        if (o == null) {
-            text.Append("null");
-            return;
-        }
-        if (o is string) {
-            Quote((string)o);
-            return;
-        }
-        if (!IsComposite(o)) {
-            text.Append(Scalar(o));
-            return;
-        }
-        if (!inline && !o.GetType().IsValueType) {
-            var entry = seen[o];
-            if (printed.Contains(o)) {
-                text.Append("@" + entry[0]);
-                return;
-            }
-            printed.Add(o);
-            if (entry[1] > 1)
-                text.Append("#" + entry[0] + "=");
-        }
-        if (o is Array)
-            text.Append("[");
-        else if (IsList(o))
-            text.Append("List[");
-        else
-            text.Append(o.GetType().FullName + "{");
-        var fields = !(o is Array) && !IsList(o) ? Fields(o) : null;
-        int i = 0;
-        foreach (var child in Children(o)) {
-            if (i > 0)
-                text.Append(", ");
-            if (fields != null)
-                text.Append(fields[i].Name + "=");
-            Print(child.Key, child.Value);
-            i++;
-        }
-        text.Append(fields != null ? "}" : "]");
-    }
-
-    void Quote(string s) {
-        text.Append('"');
-        foreach (char c in s) {
-            if (c == '"' || c == '\\')
-                text.Append('\\').Append(c);
-            else if (c < 0x20 || c > 0x7e)
-                text.Append("\\u" + ((int)c).ToString("X4"));
-            else
-                text.Append(c);
-        }
-        text.Append('"');
-    }
-
-    static string Scalar(object o) {
-        var inv = CultureInfo.InvariantCulture;
-        if (o is bool)
-            return (bool)o ? "true" : "false";
-        if (o is int)
-            return "i32:" + ((int)o).ToString(inv);
-        if (o is long)
-            return "i64:" + ((long)o).ToString(inv);
-        if (o is float)
-            return "f32:" + BitConverter.ToUInt32(BitConverter.GetBytes((float)o), 0).ToString("X8");
-        if (o is double)
-            return "f64:" + BitConverter.DoubleToInt64Bits((double)o).ToString("X16");
-        return "?" + o.GetType().FullName;
     }
 }
 }

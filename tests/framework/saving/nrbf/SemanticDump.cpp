@@ -1,4 +1,5 @@
-// Mirrors Dumper in mono/NrbfReference.cs: same numbering of shared objects, same value notation.
+// Mirrors the Dumper of the reference programs (tests/framework/saving/mono/Dumper.cs): same numbering of
+// shared objects, same value notation.
 #include "SemanticDump.h"
 
 #include "framework/saving/nrbf/ShapeBuilder.h"

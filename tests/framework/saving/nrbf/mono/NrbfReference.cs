@@ -1,9 +1,10 @@
-// Reference reader and writer for the NRBF tests, run on Mono (tests only).
+// Reference reader and writer for the NRBF tests, run on Mono (tests only). Compiled as one assembly with
+// the save runtime's types (../../mono/Engine.cs, MVVM.cs, Saving.cs) and the dumper (../../mono/Dumper.cs),
+// so that every type the samples name comes from library NrbfReference.
 //   write <dir>         writes every sample graph to <dir>/<name>.bin
 //   dump <file>         reads a file and prints its graph as one line of text
 //   rewrite <in> <out>  reads a file and writes its graph again
-// The dump names values by kind and bits (i32:5, f32:3F400000, "text", Dict{...}, List[...], Type{field=...})
-// and marks objects reached twice as #n=... then @n, numbering composites in depth-first order.
+// The dump (Dumper.cs) marks boxed structs reached twice too: here they have an identity.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -13,103 +14,6 @@ using System.Reflection;
 using System.Runtime.Serialization;
 using System.Runtime.Serialization.Formatters.Binary;
 using System.Text;
-
-namespace engine {
-// Stand-ins for the engine's math types: not serializable themselves, written through surrogates.
-public struct Vector3 {
-    public float x, y, z;
-    public Vector3(float x, float y, float z) {
-        this.x = x;
-        this.y = y;
-        this.z = z;
-    }
-}
-public struct Vector3Int {
-    public int x, y, z;
-    public Vector3Int(int x, int y, int z) {
-        this.x = x;
-        this.y = y;
-        this.z = z;
-    }
-}
-public struct Quaternion {
-    public float x, y, z, w;
-    public Quaternion(float x, float y, float z, float w) {
-        this.x = x;
-        this.y = y;
-        this.z = z;
-        this.w = w;
-    }
-}
-}
-
-namespace quorvel.Saving.Runtime {
-[Serializable]
-public abstract class AdaptableSave {
-    [Serializable]
-    public struct Entry {
-        public string key;
-        public object value;
-        public Entry(string key, object value) {
-            this.key = key;
-            this.value = value;
-        }
-    }
-}
-
-class Vector3Surrogate : ISerializationSurrogate {
-    public void GetObjectData(object obj, SerializationInfo info, StreamingContext context) {
-        var v = (engine.Vector3)obj;
-        info.AddValue("x", v.x);
-        info.AddValue("y", v.y);
-        info.AddValue("z", v.z);
-    }
-    public object SetObjectData(object obj, SerializationInfo info, StreamingContext context,
-                                ISurrogateSelector selector) {
-        return new engine.Vector3(info.GetSingle("x"), info.GetSingle("y"), info.GetSingle("z"));
-    }
-}
-class Vector3IntSurrogate : ISerializationSurrogate {
-    public void GetObjectData(object obj, SerializationInfo info, StreamingContext context) {
-        var v = (engine.Vector3Int)obj;
-        info.AddValue("x", v.x);
-        info.AddValue("y", v.y);
-        info.AddValue("z", v.z);
-    }
-    public object SetObjectData(object obj, SerializationInfo info, StreamingContext context,
-                                ISurrogateSelector selector) {
-        return new engine.Vector3Int(info.GetInt32("x"), info.GetInt32("y"), info.GetInt32("z"));
-    }
-}
-class QuaternionSurrogate : ISerializationSurrogate {
-    public void GetObjectData(object obj, SerializationInfo info, StreamingContext context) {
-        var q = (engine.Quaternion)obj;
-        info.AddValue("x", q.x);
-        info.AddValue("y", q.y);
-        info.AddValue("z", q.z);
-        info.AddValue("w", q.w);
-    }
-    public object SetObjectData(object obj, SerializationInfo info, StreamingContext context,
-                                ISurrogateSelector selector) {
-        return new engine.Quaternion(info.GetSingle("x"), info.GetSingle("y"), info.GetSingle("z"),
-                                     info.GetSingle("w"));
-    }
-}
-}
-
-namespace quorvel.MVVM.Runtime {
-public class DataModel {
-    [Serializable]
-    public struct MemberSave {
-        public string guid;
-        public object data;
-        public MemberSave(string guid, object data) {
-            this.guid = guid;
-            this.data = data;
-        }
-    }
-}
-}
 
 namespace quorvel.Tests {
 [Serializable]
@@ -139,6 +43,7 @@ public class Holder {
 }
 
 namespace quorvel.Tests.Reference {
+using quorvel.Dumping;
 using quorvel.Saving.Runtime;
 using quorvel.MVVM.Runtime;
 using quorvel.Tests;
@@ -146,15 +51,6 @@ using Entry = quorvel.Saving.Runtime.AdaptableSave.Entry;
 using MemberSave = quorvel.MVVM.Runtime.DataModel.MemberSave;
 
 static class Program {
-    static BinaryFormatter Formatter() {
-        var selector = new SurrogateSelector();
-        var all = new StreamingContext(StreamingContextStates.All);
-        selector.AddSurrogate(typeof(engine.Vector3), all, new Vector3Surrogate());
-        selector.AddSurrogate(typeof(engine.Vector3Int), all, new Vector3IntSurrogate());
-        selector.AddSurrogate(typeof(engine.Quaternion), all, new QuaternionSurrogate());
-        return new BinaryFormatter(selector, all);
-    }
-
     static object[] Nulls(int count) { return new object[count]; }
 
     static Dictionary<string, object> SampleDictionary() {
@@ -351,19 +247,19 @@ static class Program {
         try {
             if (args.Length == 2 && args[0] == "write") {
                 foreach (var name in Names)
-                    using (var file = File.Create(Path.Combine(args[1], name + ".bin"))) Formatter()
+                    using (var file = File.Create(Path.Combine(args[1], name + ".bin"))) Formatter.Make()
                         .Serialize(file, Sample(name));
                 return 0;
             }
             if (args.Length == 2 && args[0] == "dump") {
                 using (var file = File.OpenRead(args[1]))
-                    Console.Out.Write(Dumper.Dump(Formatter().Deserialize(file)) + "\n");
+                    Console.Out.Write(Dumper.Dump(Formatter.Make().Deserialize(file), true) + "\n");
                 return 0;
             }
             if (args.Length == 3 && args[0] == "rewrite") {
                 object graph;
-                using (var file = File.OpenRead(args[1])) graph = Formatter().Deserialize(file);
-                using (var file = File.Create(args[2])) Formatter().Serialize(file, graph);
+                using (var file = File.OpenRead(args[1])) graph = Formatter.Make().Deserialize(file);
+                using (var file = File.Create(args[2])) Formatter.Make().Serialize(file, graph);
                 return 0;
             }
             Console.Error.WriteLine("usage: write <dir> | dump <file> | rewrite <in> <out>");
@@ -372,174 +268,6 @@ static class Program {
             Console.Error.WriteLine(e.GetType().FullName + ": " + e.Message);
             return 1;
         }
-    }
-}
-
-class Dumper {
-    readonly Dictionary<object, int[]> seen =
-        new Dictionary<object, int[]>(new Identity()); // number, references
-    readonly HashSet<object> printed = new HashSet<object>(new Identity());
-    readonly StringBuilder text = new StringBuilder();
-
-    class Identity : IEqualityComparer<object> {
-        public new bool Equals(object a, object b) { return ReferenceEquals(a, b); }
-        public int GetHashCode(object o) {
-            return System.Runtime.CompilerServices.RuntimeHelpers.GetHashCode(o);
-        }
-    }
-
-    public static string Dump(object root) {
-        var dumper = new Dumper();
-        dumper.Count(root, false);
-        dumper.Print(root, false);
-        return dumper.text.ToString();
-    }
-
-    static bool IsComposite(object o) {
-        return o != null && !(o is string) && !o.GetType().IsPrimitive && !(o is decimal) &&
-               !(o is DateTime) && !(o is TimeSpan);
-    }
-
-    static bool IsList(object o) {
-        return o.GetType().IsGenericType && o.GetType().GetGenericTypeDefinition() == typeof(List<>);
-    }
-
-    // Children with whether each is an inline value (a struct in a struct-typed slot: a fresh copy on
-    // every read, so without identity).
-    static IEnumerable<KeyValuePair<object, bool>> Children(object o) {
-        var dictionary = o as Dictionary<string, object>;
-        if (dictionary != null) {
-            foreach (var pair in dictionary)
-                yield return new KeyValuePair<object, bool>(pair.Value, false);
-            yield break;
-        }
-        if (o is Array || IsList(o)) {
-            var type = o is Array ? o.GetType().GetElementType() : o.GetType().GetGenericArguments()[0];
-            foreach (var item in (IEnumerable)o)
-                yield return new KeyValuePair<object, bool>(item, type.IsValueType);
-            yield break;
-        }
-        foreach (var field in Fields(o))
-            yield return new KeyValuePair<object, bool>(field.GetValue(o), field.FieldType.IsValueType);
-    }
-
-    static FieldInfo[] Fields(object o) {
-        return o.GetType().GetFields(BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic);
-    }
-
-    void Count(object o, bool inline) {
-        if (!IsComposite(o))
-            return;
-        if (!inline) {
-            int[] entry;
-            if (seen.TryGetValue(o, out entry)) {
-                entry[1]++;
-                return;
-            }
-            seen[o] = new int[] { seen.Count + 1, 1 };
-        }
-        foreach (var child in Children(o))
-            Count(child.Key, child.Value);
-    }
-
-    void Print(object o, bool inline) {
-        if (o == null) {
-            text.Append("null");
-            return;
-        }
-        if (o is string) {
-            Quote((string)o);
-            return;
-        }
-        if (!IsComposite(o)) {
-            text.Append(Scalar(o));
-            return;
-        }
-        if (!inline) {
-            var entry = seen[o];
-            if (printed.Contains(o)) {
-                text.Append("@" + entry[0]);
-                return;
-            }
-            printed.Add(o);
-            if (entry[1] > 1)
-                text.Append("#" + entry[0] + "=");
-        }
-        var dictionary = o as Dictionary<string, object>;
-        if (dictionary != null)
-            text.Append("Dict{");
-        else if (o is Array)
-            text.Append("[");
-        else if (IsList(o))
-            text.Append("List[");
-        else
-            text.Append(o.GetType().FullName + "{");
-        var fields = dictionary == null && !(o is Array) && !IsList(o) ? Fields(o) : null;
-        var keys = dictionary != null ? new List<string>(dictionary.Keys) : null;
-        int i = 0;
-        foreach (var child in Children(o)) {
-            if (i > 0)
-                text.Append(", ");
-            if (keys != null) {
-                Quote(keys[i]);
-                text.Append(": ");
-            }
-            if (fields != null)
-                text.Append(fields[i].Name + "=");
-            Print(child.Key, child.Value);
-            i++;
-        }
-        text.Append(dictionary != null || fields != null ? "}" : "]");
-    }
-
-    void Quote(string s) {
-        text.Append('"');
-        foreach (char c in s) {
-            if (c == '"' || c == '\\')
-                text.Append('\\').Append(c);
-            else if (c < 0x20 || c > 0x7e)
-                text.Append("\\u" + ((int)c).ToString("X4"));
-            else
-                text.Append(c);
-        }
-        text.Append('"');
-    }
-
-    static string Scalar(object o) {
-        var inv = CultureInfo.InvariantCulture;
-        if (o is bool)
-            return (bool)o ? "true" : "false";
-        if (o is byte)
-            return "u8:" + ((byte)o).ToString(inv);
-        if (o is sbyte)
-            return "i8:" + ((sbyte)o).ToString(inv);
-        if (o is char)
-            return "char:" + ((int)(char)o).ToString("X4");
-        if (o is short)
-            return "i16:" + ((short)o).ToString(inv);
-        if (o is ushort)
-            return "u16:" + ((ushort)o).ToString(inv);
-        if (o is int)
-            return "i32:" + ((int)o).ToString(inv);
-        if (o is uint)
-            return "u32:" + ((uint)o).ToString(inv);
-        if (o is long)
-            return "i64:" + ((long)o).ToString(inv);
-        if (o is ulong)
-            return "u64:" + ((ulong)o).ToString(inv);
-        if (o is float)
-            return "f32:" + BitConverter.ToUInt32(BitConverter.GetBytes((float)o), 0).ToString("X8");
-        if (o is double)
-            return "f64:" + BitConverter.DoubleToInt64Bits((double)o).ToString("X16");
-        if (o is decimal)
-            return "dec:" + ((decimal)o).ToString(inv);
-        if (o is TimeSpan)
-            return "ts:" + ((TimeSpan)o).Ticks.ToString(inv);
-        if (o is DateTime) {
-            var d = (DateTime)o;
-            return "dt:" + ((ulong)d.Ticks | ((ulong)d.Kind << 62)).ToString(inv);
-        }
-        return "?" + o.GetType().FullName;
     }
 }
 }
