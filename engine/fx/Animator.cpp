@@ -14,6 +14,7 @@
 #include <cmath>
 #include <exception>
 #include <tuple>
+#include <utility>
 
 QV_TYPE(engine::Animator, "engine.Animator")
     .Base<engine::Component>()
@@ -205,15 +206,19 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 void Animator::Bind() {
+    // Binding runs on every enable (pooled objects are switched off and on): the lists are refilled in
+    // place, keeping their storage and the channels' path strings, so a rebind to the same controller
+    // does no heap work.
     bound_ = true;
-    channels_.clear();
-    curves_.clear();
+    std::size_t used = 0;
     values_.clear();
     state_ = -1;
     stateTime_ = 0.0f;
     const AnimatorController* controller = controller_.Get();
     const AnimatorController::Compiled* compiled = Compiled();
     if (compiled == nullptr) {
+        channels_.clear();
+        curves_.clear();
         return;
     }
     boundVersion_ = controller->Version();
@@ -233,9 +238,9 @@ void Animator::Bind() {
         }
         for (const AnimationClipCurve& curve : clip->Curves()) {
             const int property = static_cast<int>(curve.property);
-            const bool known = std::any_of(channels_.begin(), channels_.end(), [&](const Channel& c) {
-                return c.path == curve.path && c.property == property;
-            });
+            const bool known =
+                std::any_of(channels_.begin(), channels_.begin() + static_cast<std::ptrdiff_t>(used),
+                            [&](const Channel& c) { return c.path == curve.path && c.property == property; });
             if (known) {
                 continue;
             }
@@ -248,20 +253,32 @@ void Animator::Bind() {
                 }
                 continue;
             }
-            Channel channel;
+            if (used == channels_.size()) {
+                channels_.emplace_back();
+            }
+            Channel& channel = channels_[used++];
             channel.target = Ref<Transform>(target);
             channel.kind = property / 3;
             channel.axis = property % 3;
             channel.rest = Read(*target, channel.kind, channel.axis);
             channel.path = curve.path;
             channel.property = property;
-            channels_.push_back(std::move(channel));
         }
     }
-    std::stable_sort(channels_.begin(), channels_.end(), [](const Channel& a, const Channel& b) {
-        return std::tie(a.path, a.kind) < std::tie(b.path, b.kind);
-    });
-    curves_.assign(states.size(), std::vector<int>(channels_.size(), -1));
+    channels_.resize(used);
+    // Stable, by target and kind; an insertion sort, since the library's stable sort takes a buffer from
+    // the heap and a rig has few channels.
+    for (std::size_t i = 1; i < channels_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && std::tie(channels_[j].path, channels_[j].kind) <
+                                             std::tie(channels_[j - 1].path, channels_[j - 1].kind);
+             --j) {
+            std::swap(channels_[j], channels_[j - 1]);
+        }
+    }
+    curves_.resize(states.size());
+    for (std::vector<int>& row : curves_) {
+        row.assign(channels_.size(), -1);
+    }
     for (std::size_t s = 0; s < states.size(); ++s) {
         const AnimationClip* clip = states[s].clip.Get();
         if (clip == nullptr) {

@@ -171,6 +171,13 @@ struct PhysicsWorld::Impl {
         Ref<Collider> other;
     };
     std::vector<Enter> entered;
+    std::vector<Ref<Component>> spareTargets; // Deliver's list, kept for its capacity
+    // Slots of colliders and bodies that left the world, kept (without their Bullet objects) with their
+    // buffers, so that pooled objects switched off and on do no heap work here. A slot taken from here
+    // starts as a new one.
+    std::vector<std::unique_ptr<ColliderSlot>> spareColliders;
+    std::vector<std::unique_ptr<BodySlot>> spareBodies;
+    std::vector<ColliderSlot*> spareList; // AddBody's and DropBody's list, kept for its capacity
 
     PhysicsWorld* owner = nullptr;
     bool hooked = false; // the host runs Step and DispatchTriggers
@@ -201,6 +208,64 @@ struct PhysicsWorld::Impl {
             if (Collider* component = collider->ref.Get()) {
                 component->slot_ = nullptr;
             }
+        }
+    }
+
+    // ---- slots ------------------------------------------------------------------------------------
+
+    // Enough for the rivals and road pieces of a level; beyond it slots are freed as they leave.
+    static constexpr std::size_t kMostSpareSlots = 4096;
+
+    std::unique_ptr<ColliderSlot> TakeColliderSlot() {
+        if (spareColliders.empty()) {
+            return std::make_unique<ColliderSlot>();
+        }
+        std::unique_ptr<ColliderSlot> slot = std::move(spareColliders.back());
+        spareColliders.pop_back();
+        *slot = ColliderSlot{};
+        return slot;
+    }
+    void Recycle(std::unique_ptr<ColliderSlot> slot) {
+        slot->object.reset();
+        slot->btShape.reset();
+        if (spareColliders.size() < kMostSpareSlots) {
+            spareColliders.push_back(std::move(slot));
+        }
+    }
+    std::unique_ptr<BodySlot> TakeBodySlot() {
+        if (spareBodies.empty()) {
+            return std::make_unique<BodySlot>();
+        }
+        std::unique_ptr<BodySlot> slot = std::move(spareBodies.back());
+        spareBodies.pop_back();
+        std::vector<ColliderSlot*> solids = std::move(slot->solids);
+        std::vector<ColliderSlot*> triggers = std::move(slot->triggers);
+        *slot = BodySlot{};
+        solids.clear();
+        triggers.clear();
+        slot->solids = std::move(solids);
+        slot->triggers = std::move(triggers);
+        return slot;
+    }
+    void Recycle(std::unique_ptr<BodySlot> slot) {
+        slot->empty.reset();
+        slot->compound.reset();
+        slot->body.reset();
+        if (spareBodies.size() < kMostSpareSlots) {
+            spareBodies.push_back(std::move(slot));
+        }
+    }
+    // A list borrowed from the spare one (empty), to be given back with GiveBack.
+    std::vector<ColliderSlot*> BorrowList() {
+        std::vector<ColliderSlot*> list;
+        list.swap(spareList);
+        list.clear();
+        return list;
+    }
+    void GiveBack(std::vector<ColliderSlot*>& list) {
+        if (list.capacity() > spareList.capacity()) {
+            list.clear();
+            list.swap(spareList);
         }
     }
 
@@ -358,7 +423,7 @@ struct PhysicsWorld::Impl {
     }
 
     BodySlot& MakeBody(Rigidbody& rigidbody) {
-        auto slot = std::make_unique<BodySlot>();
+        std::unique_ptr<BodySlot> slot = TakeBodySlot();
         slot->world = owner;
         slot->rigidbody = &rigidbody;
         slot->ref = Ref<Rigidbody>(&rigidbody);
@@ -388,7 +453,8 @@ struct PhysicsWorld::Impl {
     // Takes the body out and forgets it; its colliders go to the next body up, or become static.
     void DropBody(BodySlot& slot, const Rigidbody* excluded) {
         RemoveFromWorld(slot);
-        std::vector<ColliderSlot*> attached = slot.solids;
+        std::vector<ColliderSlot*> attached = BorrowList();
+        attached.insert(attached.end(), slot.solids.begin(), slot.solids.end());
         attached.insert(attached.end(), slot.triggers.begin(), slot.triggers.end());
         for (ColliderSlot* collider : attached) {
             Unplace(*collider, false);
@@ -412,6 +478,8 @@ struct PhysicsWorld::Impl {
                 AttachTo(*collider, next != nullptr ? &BodyFor(*next) : nullptr);
             }
         }
+        GiveBack(attached);
+        Recycle(std::move(owned));
     }
 
     BodySlot& BodyFor(Rigidbody& rigidbody) {
@@ -522,7 +590,9 @@ struct PhysicsWorld::Impl {
         }
         const auto it =
             std::find_if(colliders.begin(), colliders.end(), [&](const auto& c) { return c.get() == &slot; });
+        std::unique_ptr<ColliderSlot> owned = std::move(*it);
         colliders.erase(it);
+        Recycle(std::move(owned));
     }
 
     // ---- the step -----------------------------------------------------------------------------------
@@ -728,8 +798,12 @@ struct PhysicsWorld::Impl {
     }
 
     // The trigger hook on the components of the collider's object and of its body's object.
-    static void Deliver(Collider& self, const Ref<Collider>& other) {
+    void Deliver(Collider& self, const Ref<Collider>& other) {
+        // The list is borrowed from the spare buffer and given back, so delivering allocates nothing once
+        // it has grown (a hook that delivers again meanwhile just gets a buffer of its own).
         std::vector<Ref<Component>> targets;
+        targets.swap(spareTargets);
+        targets.clear();
         auto collect = [&targets](const GameObject& object) {
             for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
                 Component* component = object.GetComponentAt(i);
@@ -747,11 +821,14 @@ struct PhysicsWorld::Impl {
             Component* component = ref.Get();
             Collider* with = other.Get();
             if (with == nullptr) {
-                return;
+                break;
             }
             if (component != nullptr) {
                 InvokeHook(component, [component, with] { component->OnTriggerEnter(*with); });
             }
+        }
+        if (targets.capacity() > spareTargets.capacity()) {
+            targets.swap(spareTargets);
         }
     }
 
@@ -759,8 +836,10 @@ struct PhysicsWorld::Impl {
         if (entered.empty()) {
             return;
         }
-        std::vector<Enter> events = std::move(entered);
-        entered.clear();
+        // The events of this step; hooks may add none (only a step finds contacts), but whatever comes in
+        // meanwhile waits for the next dispatch. The buffer goes back to `entered` for the next step.
+        std::vector<Enter> events;
+        events.swap(entered);
         for (const Enter& e : events) {
             if (Collider* trigger = e.trigger.Get(); trigger != nullptr && e.other) {
                 Deliver(*trigger, e.other);
@@ -768,6 +847,10 @@ struct PhysicsWorld::Impl {
             if (Collider* other = e.other.Get(); other != nullptr && e.trigger) {
                 Deliver(*other, e.trigger);
             }
+        }
+        if (entered.empty()) {
+            events.clear();
+            entered.swap(events);
         }
     }
 };
@@ -916,7 +999,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     if (collider.slot_ != nullptr) {
         return;
     }
-    auto slot = std::make_unique<ColliderSlot>();
+    std::unique_ptr<ColliderSlot> slot = impl_->TakeColliderSlot();
     slot->world = this;
     slot->collider = &collider;
     slot->ref = Ref<Collider>(&collider);
@@ -954,7 +1037,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     BodySlot& slot = impl_->BodyFor(body);
     // Colliders below that were static or belonged to a body further up now belong to this one.
     const Transform* root = body.GetTransform();
-    std::vector<ColliderSlot*> moving;
+    std::vector<ColliderSlot*> moving = impl_->BorrowList();
     for (auto& collider : impl_->colliders) {
         if (collider->body != &slot && collider->ref && Impl::TransformOf(*collider).IsChildOf(root) &&
             Impl::FindBody(*collider->collider, nullptr) == &body) {
@@ -964,6 +1047,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     for (ColliderSlot* collider : moving) {
         impl_->AttachTo(*collider, &slot);
     }
+    impl_->GiveBack(moving);
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {

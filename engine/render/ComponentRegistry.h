@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -16,32 +16,35 @@ template <class T> class ComponentRegistry {
 public:
     // Adding a component twice keeps one entry. Adding and removing take constant time: a level has
     // thousands of renderers, and every clone (a rival, a road piece) adds and later removes its own.
+    // Neither allocates once the list and its index have grown to the most components ever enabled at
+    // once, so pooled objects that are switched off and on cost no heap work.
     void Add(T& component) {
         if (Contains(component)) {
             return;
         }
-        positions_[&component] = items_.size();
+        Position(&component) = items_.size();
         items_.push_back(Ref<T>(&component));
     }
     // Leaves a hole that keeps the others' order; holes go when there are as many as live entries.
     void Remove(const T& component) {
-        const auto found = positions_.find(&component);
-        if (found == positions_.end()) {
+        const std::size_t at = Find(&component);
+        if (at == kNone) {
             return;
         }
-        if (items_[found->second].Get() == &component) {
-            items_[found->second].Reset();
+        const std::size_t index = index_[at].position;
+        if (items_[index].Get() == &component) {
+            items_[index].Reset();
             ++holes_;
         }
-        positions_.erase(found);
+        Erase(at);
         if (holes_ * 2 > items_.size()) {
             Compact();
         }
     }
     bool Contains(const T& component) const {
-        const auto found = positions_.find(&component);
+        const std::size_t at = Find(&component);
         // An entry of a component destroyed without being removed may share the address of a new one.
-        return found != positions_.end() && items_[found->second].Get() == &component;
+        return at != kNone && items_[index_[at].position].Get() == &component;
     }
 
     // The live components in the order they were enabled. A copy, so a walk may enable, disable or destroy
@@ -86,18 +89,87 @@ public:
     }
 
 private:
+    // The index: open addressing with linear probing, at most half full, and erasure by moving the
+    // following entries back (no tombstones), so it only reallocates when it grows.
+    struct Slot {
+        const T* key = nullptr;
+        std::size_t position = 0;
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    std::size_t Home(const T* key) const {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+        return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull) & (index_.size() - 1);
+    }
+    std::size_t Find(const T* key) const {
+        if (index_.empty()) {
+            return kNone;
+        }
+        for (std::size_t at = Home(key);; at = (at + 1) & (index_.size() - 1)) {
+            if (index_[at].key == key) {
+                return at;
+            }
+            if (index_[at].key == nullptr) {
+                return kNone;
+            }
+        }
+    }
+    // The position stored for `key`, inserted if new (an entry of a destroyed component at the same
+    // address is taken over).
+    std::size_t& Position(const T* key) {
+        if (const std::size_t at = Find(key); at != kNone) {
+            return index_[at].position;
+        }
+        if ((used_ + 1) * 2 > index_.size()) {
+            Grow();
+        }
+        std::size_t at = Home(key);
+        while (index_[at].key != nullptr) {
+            at = (at + 1) & (index_.size() - 1);
+        }
+        index_[at].key = key;
+        ++used_;
+        return index_[at].position;
+    }
+    void Erase(std::size_t at) {
+        const std::size_t mask = index_.size() - 1;
+        std::size_t hole = at;
+        for (std::size_t next = (hole + 1) & mask; index_[next].key != nullptr; next = (next + 1) & mask) {
+            // An entry may fill the hole when the hole lies on its probe path (between home and here).
+            const std::size_t home = Home(index_[next].key);
+            if (((next - home) & mask) >= ((next - hole) & mask)) {
+                index_[hole] = index_[next];
+                hole = next;
+            }
+        }
+        index_[hole] = Slot{};
+        --used_;
+    }
+    void Grow() {
+        std::vector<Slot> old(std::max<std::size_t>(16, index_.size() * 2));
+        old.swap(index_);
+        used_ = 0;
+        for (const Slot& slot : old) {
+            if (slot.key != nullptr) {
+                Position(slot.key) = slot.position;
+            }
+        }
+    }
+
     // Drops the holes and the entries of destroyed components, keeping the order.
     void Compact() {
         std::erase_if(items_, [](const Ref<T>& ref) { return ref.Get() == nullptr; });
-        positions_.clear();
+        std::fill(index_.begin(), index_.end(), Slot{});
+        used_ = 0;
         for (std::size_t i = 0; i < items_.size(); ++i) {
-            positions_[items_[i].Get()] = i;
+            Position(items_[i].Get()) = i;
         }
         holes_ = 0;
     }
 
     std::vector<Ref<T>> items_; // in enable order; an empty reference is a hole
-    std::unordered_map<const T*, std::size_t> positions_;
+    std::vector<Slot> index_;   // component → position in items_; the size is a power of two
+    std::size_t used_ = 0;
     std::size_t holes_ = 0;
 };
 

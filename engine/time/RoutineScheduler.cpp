@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/SizeClassPool.h"
 #include "engine/core/World.h"
 #include "engine/time/AsyncOperation.h"
 #include "engine/time/Time.h"
@@ -21,18 +22,8 @@ std::uint64_t nextRoutineId = 1;
 // Waits for seconds compare with this slack, so that 60 frames of 1/60 s make one second.
 constexpr double TimeSlack = 1e-6;
 
-// Coroutine frames in classes of 64 bytes; larger ones go straight to the heap. A free block holds the
-// link to the next. Main thread only, like the engine; blocks are kept for the life of the program.
-constexpr std::size_t kFrameClassBytes = 64;
-constexpr std::size_t kFrameClasses = 32;
-struct FreeFrame {
-    FreeFrame* next;
-};
-std::array<FreeFrame*, kFrameClasses> freeFrames{};
-
-std::size_t FrameClassOf(std::size_t size) {
-    return (size + kFrameClassBytes - 1) / kFrameClassBytes - 1;
-}
+// Coroutine frames in classes of 64 bytes (larger ones go straight to the heap).
+SizeClassPool<64, 32> framePool;
 
 // Spare states and id nodes kept at most: more than a game runs at once, less than a leak.
 constexpr std::size_t kMaxSpares = 256;
@@ -42,29 +33,11 @@ constexpr std::size_t kMaxSpares = 256;
 namespace detail {
 
 void* AllocateRoutineFrame(std::size_t size) {
-    const std::size_t index = FrameClassOf(size);
-    if (index >= kFrameClasses) {
-        return ::operator new(size);
-    }
-    if (FreeFrame* frame = freeFrames[index]) {
-        freeFrames[index] = frame->next;
-        return frame;
-    }
-    return ::operator new((index + 1) * kFrameClassBytes);
+    return framePool.Allocate(size);
 }
 
 void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
-    if (frame == nullptr) {
-        return;
-    }
-    const std::size_t index = FrameClassOf(size);
-    if (index >= kFrameClasses) {
-        ::operator delete(frame);
-        return;
-    }
-    auto* free = static_cast<FreeFrame*>(frame);
-    free->next = freeFrames[index];
-    freeFrames[index] = free;
+    framePool.Free(frame, size);
 }
 
 void SuspendRoutine(RoutineState* state, std::coroutine_handle<> at, WaitSpec wait) {

@@ -5,8 +5,6 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 
-#include <vector>
-
 QV_TYPE(engine::CanvasGroup, "engine.CanvasGroup")
     .Base<engine::Component>()
     .Module("engine")
@@ -38,23 +36,27 @@ CanvasGroup::Effect CanvasGroup::Combine(Effect above) const {
             above.blocksRaycasts && blocksRaycasts_};
 }
 
-CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
-    // Collected bottom-up, applied top-down, so that a group ignoring its parents cuts off the rest.
-    std::vector<const CanvasGroup*> groups;
-    for (const Transform* at = object.GetTransform(); at != nullptr; at = at->Parent()) {
+namespace {
+
+// The effect of the groups from `at` up: the nearest enabled group combined with what is above it
+// (nothing above a group that ignores its parents). Applied top-down as the recursion unwinds; no heap
+// work, since every interface element asks each frame.
+CanvasGroup::Effect EffectFrom(const Transform* at) {
+    for (; at != nullptr; at = at->Parent()) {
         const auto* group = at->GetGameObject()->GetComponent<CanvasGroup>();
         if (group != nullptr && group->Enabled()) {
-            groups.push_back(group);
-            if (group->ignoreParentGroups_) {
-                break;
-            }
+            const CanvasGroup::Effect above =
+                group->IgnoreParentGroups() ? CanvasGroup::Effect{} : EffectFrom(at->Parent());
+            return group->Combine(above);
         }
     }
-    Effect effect;
-    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
-        effect = (*it)->Combine(effect);
-    }
-    return effect;
+    return CanvasGroup::Effect{};
+}
+
+} // namespace
+
+CanvasGroup::Effect CanvasGroup::EffectOn(const GameObject& object) {
+    return EffectFrom(object.GetTransform());
 }
 
 } // namespace engine

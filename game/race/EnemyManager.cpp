@@ -8,6 +8,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Serialization.h"
+#include "engine/core/TemplateReset.h"
 #include "engine/core/World.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,15 +40,8 @@ namespace {
 // as they come, so the first ones of each object are the template's own. False when the tree no longer
 // has the template's shape, so that it cannot be reset to it.
 bool StripToTemplate(engine::GameObject& copy, const engine::GameObject& original) {
-    if (copy.ComponentCount() != original.ComponentCount()) {
+    if (!engine::SameComponentTypes(copy, original)) {
         return false;
-    }
-    for (std::size_t i = 0; i < copy.ComponentCount(); ++i) {
-        const engine::Component& a = *copy.GetComponentAt(i);
-        const engine::Component& b = *original.GetComponentAt(i);
-        if (typeid(a) != typeid(b)) {
-            return false;
-        }
     }
     engine::Transform& transform = *copy.GetTransform();
     const engine::Transform& source = *original.GetTransform();
@@ -72,44 +66,6 @@ bool StripToTemplate(engine::GameObject& copy, const engine::GameObject& origina
     return true;
 }
 
-// True when `copy` (stripped, see StripToTemplate) has the tree of `original`: the same objects by name
-// and the same component types, so that it can take any such template's fields.
-bool SameShape(const engine::GameObject& copy, const engine::GameObject& original) {
-    if (copy.ComponentCount() != original.ComponentCount() ||
-        copy.GetTransform()->ChildCount() != original.GetTransform()->ChildCount()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < copy.ComponentCount(); ++i) {
-        const engine::Component& a = *copy.GetComponentAt(i);
-        const engine::Component& b = *original.GetComponentAt(i);
-        if (typeid(a) != typeid(b)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < copy.GetTransform()->ChildCount(); ++i) {
-        const engine::GameObject& child = *copy.GetTransform()->GetChild(i)->GetGameObject();
-        const engine::GameObject& sourceChild = *original.GetTransform()->GetChild(i)->GetGameObject();
-        if (child.Name() != sourceChild.Name() || !SameShape(child, sourceChild)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every object and component of the template's tree with its counterpart in the rival's, for the
-// references that point inside the tree (as cloning maps them).
-void CollectCounterparts(engine::GameObject& copy, const engine::GameObject& original,
-                         std::vector<std::pair<const engine::Object*, engine::Object*>>& out) {
-    out.emplace_back(&original, &copy);
-    for (std::size_t i = 0; i < copy.ComponentCount(); ++i) {
-        out.emplace_back(original.GetComponentAt(i), copy.GetComponentAt(i));
-    }
-    for (std::size_t i = 0; i < copy.GetTransform()->ChildCount(); ++i) {
-        CollectCounterparts(*copy.GetTransform()->GetChild(i)->GetGameObject(),
-                            *original.GetTransform()->GetChild(i)->GetGameObject(), out);
-    }
-}
-
 // A body as a clone's starts: the template's mode and no motion (set while the rival is switched off, so
 // the body enters the physics world with them).
 void ResetBody(engine::Rigidbody& body, const engine::Rigidbody& original) {
@@ -119,41 +75,19 @@ void ResetBody(engine::Rigidbody& body, const engine::Rigidbody& original) {
     body.SetIsKinematic(original.IsKinematic());
 }
 
-// Gives every object below the root (of the same shape as the template, see SameShape) the template's
-// local pose and flags and every component the template's declared fields (references inside the tree
-// mapped by `ctx`), as cloning does, and resets the bodies' motion. The hull's waves and the wheel
-// generator are replaced after the rival is switched on (see ReplaceRunning).
-void ResetTree(engine::GameObject& copy, const engine::GameObject& original, bool root,
-               const engine::CopyContext& ctx) {
-    if (!root) {
-        engine::Transform& transform = *copy.GetTransform();
-        const engine::Transform& source = *original.GetTransform();
-        transform.SetLocalPositionAndRotation(source.LocalPosition(), source.LocalRotation());
-        transform.SetLocalScale(source.LocalScale());
-        copy.SetActive(original.ActiveSelf());
-    }
-    for (std::size_t i = 1; i < copy.ComponentCount(); ++i) {
-        engine::Component& component = *copy.GetComponentAt(i);
-        const engine::Component& source = *original.GetComponentAt(i);
-        const auto [type, self] = engine::DynamicInstance(&component);
-        const auto [sourceType, sourceSelf] = engine::DynamicInstance(&source);
-        if (type != nullptr && type == sourceType) {
-            engine::CopyFields(*type, self, sourceSelf, ctx);
-        }
-        if (component.CanBeDisabled()) {
-            component.SetEnabled(source.Enabled());
-        }
-        if (auto* body = dynamic_cast<engine::Rigidbody*>(&component)) {
-            ResetBody(*body, static_cast<const engine::Rigidbody&>(source));
-        } else if (auto* point = dynamic_cast<WheelPoint*>(&component)) {
-            point->IsEnable = static_cast<const WheelPoint&>(source).IsEnable;
-            point->CurrentWheel = {};
-        }
-    }
-    for (std::size_t i = 0; i < copy.GetTransform()->ChildCount(); ++i) {
-        ResetTree(*copy.GetTransform()->GetChild(i)->GetGameObject(),
-                  *original.GetTransform()->GetChild(i)->GetGameObject(), false, ctx);
-    }
+// Gives the rival the template's state as cloning does (engine::CopyTemplateState), and resets what lives
+// outside declared fields: the bodies' motion and the wheel points' occupancy. The hull's waves and the
+// wheel generator are replaced after the rival is switched on (see ReplaceRunning).
+void ResetTree(engine::GameObject& copy, const engine::GameObject& original, const engine::CopyContext& ctx) {
+    engine::CopyTemplateState(copy, original, ctx,
+                              [](engine::Component& component, const engine::Component& source) {
+                                  if (auto* body = dynamic_cast<engine::Rigidbody*>(&component)) {
+                                      ResetBody(*body, static_cast<const engine::Rigidbody&>(source));
+                                  } else if (auto* point = dynamic_cast<WheelPoint*>(&component)) {
+                                      point->IsEnable = static_cast<const WheelPoint&>(source).IsEnable;
+                                      point->CurrentWheel = {};
+                                  }
+                              });
 }
 
 // Components whose running state lives outside their declared fields (the hull's wave phases) or that
@@ -201,6 +135,9 @@ bool RootActiveOfClone(const engine::GameObject& original) {
 } // namespace
 
 void EnemyManager::OnEnable() {
+    if (_wheelPool == nullptr) {
+        _wheelPool = std::make_shared<RivalWheelPool>(GetTransform());
+    }
     _playerOvertakeEnemy.Invoked().Add(this, &EnemyManager::OnPlayerOvertakeEnemy);
     _parking = StartRoutine(ParkAtEndOfFrames());
 }
@@ -263,6 +200,9 @@ Enemy* EnemyManager::SummonEnemy(engine::Vector3 position) {
     if (enemy == nullptr) {
         return nullptr;
     }
+    if (auto* generator = enemy->GetGameObject()->GetComponent<EnemyWheelGenerator>()) {
+        generator->SetWheelPool(_wheelPool);
+    }
     enemy->_pool = engine::Ref<EnemyManager>(this);
     enemy->_poolIndex = index;
     enemy->PlayerTransform = _playerTransform;
@@ -284,7 +224,7 @@ Enemy* EnemyManager::TakeParked(std::size_t index, const engine::GameObject& ori
         std::erase_if(free, [](const engine::Ref<Enemy>& ref) { return !ref; });
         for (std::size_t i = free.size(); i-- > 0;) {
             Enemy* candidate = free[i].Get();
-            if (k == 0 || SameShape(*candidate->GetGameObject(), original)) {
+            if (k == 0 || engine::SameShape(*candidate->GetGameObject(), original)) {
                 free.erase(free.begin() + static_cast<std::ptrdiff_t>(i));
                 return candidate;
             }
@@ -298,7 +238,7 @@ Enemy* EnemyManager::Reuse(Enemy& parked, const Enemy& original, engine::Vector3
     engine::GameObject& object = *parked.GetGameObject();
     const engine::GameObject& source = *original.GetGameObject();
     _counterparts.clear();
-    CollectCounterparts(object, source, _counterparts);
+    engine::CollectCounterparts(object, source, _counterparts);
     const engine::CopyContext ctx([this](engine::Object* target) -> engine::Object* {
         for (const auto& [from, to] : _counterparts) {
             if (from == target) {
@@ -307,7 +247,7 @@ Enemy* EnemyManager::Reuse(Enemy& parked, const Enemy& original, engine::Vector3
         }
         return target;
     });
-    ResetTree(object, source, true, ctx);
+    ResetTree(object, source, ctx);
     if (const std::string name = source.Name() + " (Clone)"; object.Name() != name) {
         object.SetName(name);
     }
@@ -385,6 +325,10 @@ void EnemyManager::Park(Enemy& enemy) {
     if (original == nullptr || object->GetTransform()->Parent() != GetTransform()) {
         engine::Destroy(object);
         return;
+    }
+    // The wheels go back while they still spin, so that they keep their effects (see Wheel::Stow).
+    if (auto* generator = object->GetComponent<EnemyWheelGenerator>()) {
+        generator->ReturnWheels();
     }
     object->SetActive(false);
     if (!StripToTemplate(*object, *original->GetGameObject())) {

@@ -8,6 +8,8 @@
 // another template with the same tree, reset to what a fresh clone of the drawn template is (its declared
 // fields copied as cloning copies them, its pose, body and running state reset), and its wheel generator
 // draws its wheels anew in the same start pass as a clone's would, so the seeded draws keep their order.
+// The wheels of a parked rival go to the manager's wheel pool, from which the racks of later rivals take
+// copies of the templates they draw instead of cloning them.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -20,8 +22,10 @@
 #include "framework/mvvm/Event.h"
 #include "framework/mvvm/Property.h"
 #include "game/race/Enemy.h"
+#include "game/wheels/EnemyWheelGenerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -42,6 +46,8 @@ public:
     bool Retire(Enemy& enemy, float delaySeconds);
     // Rivals switched off and waiting for reuse, over all templates.
     std::size_t ParkedCount() const;
+    // Rival wheels waiting for reuse, over all wheel templates.
+    std::size_t KeptWheelCount() const { return _wheelPool != nullptr ? _wheelPool->Count() : 0; }
 
     void OnEnable() override;
     void OnStart() override;
@@ -68,6 +74,8 @@ private:
     engine::RoutineHandle _parking;
     // Template objects and components to their counterparts in the rival being reused (kept to reuse it).
     std::vector<std::pair<const engine::Object*, engine::Object*>> _counterparts;
+    // Shared with the wheel generators of the rivals summoned (they only look it up while it lives).
+    std::shared_ptr<RivalWheelPool> _wheelPool;
 };
 
 } // namespace Game::Scripts

@@ -3,6 +3,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/time/Time.h"
@@ -171,6 +172,84 @@ void Wheel::BounceWheel() {
         anim::ShakeScale(GetTransform(), _punchTime, _punchStrength, kBounceVibrato, kBounceRandomness, true);
 }
 
+void Wheel::Stow() {
+    _stowed = true;
+    _startTween.Kill();
+    _bounceTween.Kill();
+    // The landing turn is not tracked by a handle.
+    anim::KillTweensOf(GetTransform());
+    StopRoutine(_particleRoutine);
+    _particleRoutine = {};
+    _isRotating = false;
+    for (engine::ParticleSystem* effect : {_wheelParticle.Get(), _startParticle.Get()}) {
+        if (effect != nullptr && effect->GetGameObject() != GetGameObject()) {
+            effect->GetTransform()->SetParent(GetTransform(), false);
+            effect->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+        }
+    }
+}
+
+namespace {
+
+// Puts `mine` (an effect object under `wheel`, or, when gone, a new clone of the template's) where the
+// template's effect sits in the template's tree; answers the effect.
+engine::ParticleSystem* RestoreEffect(engine::ParticleSystem* mine, const engine::ParticleSystem* theirs,
+                                      engine::Transform& wheel, const engine::Transform& templateRoot) {
+    if (theirs == nullptr || theirs->GetGameObject() == templateRoot.GetGameObject()) {
+        return mine;
+    }
+    const engine::Transform& source = *theirs->GetTransform();
+    if (source.Parent() != &templateRoot) {
+        return mine;
+    }
+    if (mine == nullptr || mine->GetGameObject() == wheel.GetGameObject()) {
+        engine::GameObject* made = engine::Instantiate(theirs->GetGameObject(), &wheel);
+        if (made == nullptr) {
+            return nullptr;
+        }
+        made->SetName(theirs->GetGameObject()->Name());
+        mine = made->GetComponent<engine::ParticleSystem>();
+    }
+    engine::Transform& transform = *mine->GetTransform();
+    if (transform.Parent() != &wheel) {
+        transform.SetParent(&wheel, false);
+    }
+    transform.SetLocalPositionAndRotation(source.LocalPosition(), source.LocalRotation());
+    transform.SetLocalScale(source.LocalScale());
+    transform.SetSiblingIndex(source.SiblingIndex());
+    mine->GetGameObject()->SetActive(theirs->GetGameObject()->ActiveSelf());
+    return mine;
+}
+
+} // namespace
+
+void Wheel::ResetToTemplate(const Wheel& original) {
+    Stow();
+    engine::Transform& transform = *GetTransform();
+    const engine::Transform& source = *original.GetTransform();
+    // In the template's order of the two, so that each sibling index set stays in place.
+    const bool landingFirst = original._startParticle && original._wheelParticle &&
+                              original._startParticle->GetTransform()->SiblingIndex() <
+                                  original._wheelParticle->GetTransform()->SiblingIndex();
+    const auto landing = [&] {
+        _startParticle = engine::Ref<engine::ParticleSystem>(
+            RestoreEffect(_startParticle.Get(), original._startParticle.Get(), transform, source));
+    };
+    const auto spin = [&] {
+        _wheelParticle = engine::Ref<engine::ParticleSystem>(
+            RestoreEffect(_wheelParticle.Get(), original._wheelParticle.Get(), transform, source));
+    };
+    if (landingFirst) {
+        landing();
+        spin();
+    } else {
+        spin();
+        landing();
+    }
+    transform.SetLocalScale(source.LocalScale());
+    _stowed = false;
+}
+
 void Wheel::OnEnable() {
     if (_speedButton.HasReference()) {
         _speedButton.Invoked().Add(this, &Wheel::BounceWheel);
@@ -180,8 +259,9 @@ void Wheel::OnEnable() {
 void Wheel::OnDisable() {
     StopRoutine(_particleRoutine);
     _particleRoutine = {};
-    // The spin effect lives under the slot once the wheel has landed, so the wheel takes it along.
-    if (engine::ParticleSystem* spin = _wheelParticle.Get()) {
+    // The spin effect lives under the slot once the wheel has landed, so the wheel takes it along (unless
+    // it is kept for reuse, see Stow).
+    if (engine::ParticleSystem* spin = _wheelParticle.Get(); spin != nullptr && !_stowed) {
         if (spin->GetGameObject() == GetGameObject()) {
             engine::Destroy(spin);
         } else {

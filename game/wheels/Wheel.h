@@ -53,6 +53,15 @@ public:
     // while that speed is zero, negative or not a number (the routine then checks again next frame).
     std::optional<double> ParticleRepeatWait() const;
 
+    // Readies a wheel to be kept switched off for reuse: stops its landing, spin, bounce and effect routine
+    // and takes its effects back from the slot, so that the switch-off that follows keeps the spin effect
+    // (a wheel switched off otherwise destroys it). Use ResetToTemplate before placing it again.
+    void Stow();
+    // Gives a stowed copy of `original` the state of a fresh clone of it: not landed, its local scale and
+    // both effects back under it at the template's places, stopped (a landing effect that has played and
+    // removed itself is cloned anew from the template's).
+    void ResetToTemplate(const Wheel& original);
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -83,6 +92,8 @@ private:
     platform::anim::Tween _startTween;
     engine::RoutineHandle _particleRoutine;
     bool _isRotating = false;
+    // Set by Stow until ResetToTemplate: the spin effect is kept through a switch-off.
+    bool _stowed = false;
 };
 
 } // namespace Game::Scripts

@@ -80,15 +80,25 @@ double OutBounce(double t) {
     return n * t * t + 0.984375;
 }
 
+// x to a small whole power by multiplication: std::pow takes it as a real power, a library call that
+// costs more than the rest of a tween's update.
+double IntPow(double x, int p) {
+    double result = 1.0;
+    for (int i = 0; i < p; ++i) {
+        result *= x;
+    }
+    return result;
+}
+
 // In, out and in-out of a power ease.
 double InPow(double t, int p) {
-    return std::pow(t, p);
+    return IntPow(t, p);
 }
 double OutPow(double t, int p) {
-    return 1.0 - std::pow(1.0 - t, p);
+    return 1.0 - IntPow(1.0 - t, p);
 }
 double InOutPow(double t, int p) {
-    return t < 0.5 ? std::pow(2.0, p - 1) * std::pow(t, p) : 1.0 - std::pow(-2.0 * t + 2.0, p) / 2.0;
+    return t < 0.5 ? IntPow(2.0, p - 1) * IntPow(t, p) : 1.0 - IntPow(-2.0 * t + 2.0, p) / 2.0;
 }
 
 double Eval(Ease ease, double t) {

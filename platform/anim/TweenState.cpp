@@ -3,6 +3,8 @@
 
 #include "platform/anim/TweenRunner.h"
 
+#include "engine/core/SizeClassPool.h"
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -12,45 +14,17 @@ namespace platform::anim::detail {
 
 namespace {
 
-// Blocks in classes of 64 bytes; larger states go straight to the heap. A free block holds the link to
-// the next. Main thread only, like the engine; blocks are kept for the life of the program.
-constexpr std::size_t kClassBytes = 64;
-constexpr std::size_t kClasses = 16;
-struct FreeBlock {
-    FreeBlock* next;
-};
-std::array<FreeBlock*, kClasses> freeBlocks{};
-
-std::size_t ClassOf(std::size_t size) {
-    return (size + kClassBytes - 1) / kClassBytes - 1;
-}
+// States in classes of 64 bytes (larger ones go straight to the heap).
+engine::SizeClassPool<64, 16> statePool;
 
 } // namespace
 
 void* TweenState::operator new(std::size_t size) {
-    const std::size_t index = ClassOf(size);
-    if (index >= kClasses) {
-        return ::operator new(size);
-    }
-    if (FreeBlock* block = freeBlocks[index]) {
-        freeBlocks[index] = block->next;
-        return block;
-    }
-    return ::operator new((index + 1) * kClassBytes);
+    return statePool.Allocate(size);
 }
 
 void TweenState::operator delete(void* block, std::size_t size) noexcept {
-    if (block == nullptr) {
-        return;
-    }
-    const std::size_t index = ClassOf(size);
-    if (index >= kClasses) {
-        ::operator delete(block);
-        return;
-    }
-    auto* free = static_cast<FreeBlock*>(block);
-    free->next = freeBlocks[index];
-    freeBlocks[index] = free;
+    statePool.Free(block, size);
 }
 
 TweenState::TweenState() : ease(DefaultEase()) {}

@@ -102,6 +102,47 @@ TEST_F(AnimatorTest, TriggerPlaysItsClipOnceAndReturnsToTheDefaultState) {
     EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
+// Pooled objects are switched off and on: each enable binds to the rig as it is then (a child gone, a
+// new one with its own rest pose), whatever was bound before.
+TEST_F(AnimatorTest, ReEnablingBindsToTheRigAsItIsNow) {
+    LogCapture log; // the missing arm is reported
+    AnimationClip swing;
+    swing.SetName("Swing");
+    swing.SetLooping(true);
+    swing.SetCurve("Body/LeftArmOfTheVessel", AnimatedProperty::LocalScaleX,
+                   AnimationCurve::Linear(0, 1, 1, 3));
+    swing.SetCurve("Body", AnimatedProperty::LocalPositionY, AnimationCurve::Linear(0, 0, 1, 1));
+    AnimatorController rig;
+    rig.AddState("Swing", &swing);
+    Transform* arm = GameObject::Create("LeftArmOfTheVessel", body)->GetTransform();
+    animator->SetController(&rig);
+    RunFrame();
+    Advance(0.5);
+    EXPECT_NEAR(BodyY(), 0.5f, 0.05f);
+    EXPECT_NEAR(arm->LocalScale().x, 2.0f, 0.1f);
+
+    animator->SetEnabled(false);
+    EXPECT_FLOAT_EQ(BodyY(), 0.2f);
+    EXPECT_FLOAT_EQ(arm->LocalScale().x, 1.0f);
+    DestroyImmediate(arm->GetGameObject());
+    animator->SetEnabled(true);
+    RunFrame();
+    Advance(0.25);
+    EXPECT_NEAR(BodyY(), 0.25f, 0.05f) << "the body plays on without the arm";
+
+    Transform* newArm = GameObject::Create("LeftArmOfTheVessel", body)->GetTransform();
+    newArm->SetLocalScale({5.0f, 1.0f, 1.0f});
+    animator->SetEnabled(false);
+    animator->SetEnabled(true);
+    RunFrame();
+    Advance(0.5);
+    EXPECT_NEAR(newArm->LocalScale().x, 2.0f, 0.1f);
+    EXPECT_NEAR(BodyY(), 0.5f, 0.05f);
+    animator->SetEnabled(false);
+    EXPECT_FLOAT_EQ(newArm->LocalScale().x, 5.0f) << "its own rest pose comes back";
+    EXPECT_FLOAT_EQ(BodyY(), 0.2f);
+}
+
 TEST_F(AnimatorTest, SpeedScalesClipTime) {
     struct Case {
         float animatorSpeed;

@@ -202,6 +202,52 @@ TEST_F(TriggerTest, DisablingAndEnablingTheVolumeCountsAsANewContact) {
     EXPECT_EQ(log.size(), 6u);
 }
 
+// Pooled objects are switched off and on rather than destroyed: a side that is off hears nothing and
+// holds no contact, whatever moves meanwhile (and whichever collider comes in meanwhile), and once back
+// on it reports as a new contact and goes on as before.
+TEST_F(TriggerTest, ASideSwitchedOffHearsNothingUntilItIsBackOn) {
+    struct Case {
+        const char* name;
+        void (*set)(GameObject& gate, GameObject& car, bool on);
+    };
+    const Case cases[] = {
+        {"hull collider",
+         [](GameObject&, GameObject& car, bool on) {
+             car.GetTransform()->GetChild(0)->GetGameObject()->GetComponent<BoxCollider>()->SetEnabled(on);
+         }},
+        {"car object", [](GameObject&, GameObject& car, bool on) { car.SetActive(on); }},
+        {"gate collider",
+         [](GameObject& gate, GameObject&, bool on) { gate.GetComponent<BoxCollider>()->SetEnabled(on); }},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        GameObject* gate = Gate();
+        GameObject* car = Car({0.0f, 0.0f, 0.0f});
+        Steps(2);
+        c.set(*gate, *car, false);
+        car->GetTransform()->SetPosition({10.0f, 0.0f, 0.0f});
+        Steps(2);
+        // Another car far off, enabled while the first is off (it may take the first one's place).
+        GameObject* other = Car({40.0f, 0.0f, 0.0f});
+        Steps(2);
+        EXPECT_TRUE(log.empty()) << c.name;
+        EXPECT_EQ(PhysicsWorld::Of(host.Get()).TriggerContactCount(), 0u) << c.name;
+        c.set(*gate, *car, true);
+        Steps(2);
+        EXPECT_EQ(log, (std::vector<Enter>{{"Gate", "Hull"}, {"Hull", "Gate"}, {"Car", "Gate"}})) << c.name;
+        EXPECT_EQ(car->GetTransform()->Position().x, 10.0f) << c.name << ": the body starts where it is";
+        car->GetTransform()->SetPosition({0.0f, 0.0f, 0.0f});
+        Steps(2);
+        car->GetTransform()->SetPosition({10.0f, 0.0f, 0.0f});
+        Steps(2);
+        EXPECT_EQ(log.size(), 6u) << c.name << ": contacts go on as before";
+        for (GameObject* object : {gate, car, other}) {
+            DestroyImmediate(object);
+        }
+        Steps(1);
+    }
+}
+
 TEST_F(TriggerTest, DestroyingTheOtherInsideTheHookIsSafe) {
     GameObject* gate = Gate();
     gate->GetComponent<TriggerRecorder>()->react = [](TriggerRecorder&, Collider& other) {

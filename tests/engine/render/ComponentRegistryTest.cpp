@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace component_registry_test {
@@ -78,6 +80,36 @@ TEST_F(ComponentRegistryTest, ADestroyedEntryIsSkippedAndNeverMistakenForANewCom
         EXPECT_TRUE(registry.Contains(*fresh));
     }
     EXPECT_EQ(registry.Count(), 10u);
+}
+
+// Many components switched off and on in random order, as pooled rivals and road pieces are: the
+// registry agrees with a plain list at every step (the index's erasure must keep every entry findable).
+TEST_F(ComponentRegistryTest, AgreesWithAPlainListThroughManyRandomAddsAndRemoves) {
+    ComponentRegistry<Entry> registry;
+    const std::vector<Entry*> entries = Make(200);
+    std::vector<Entry*> model;
+    std::mt19937 random(7);
+    for (int step = 0; step < 5000; ++step) {
+        Entry* e = entries[random() % entries.size()];
+        const auto found = std::find(model.begin(), model.end(), e);
+        if (random() % 2 == 0) {
+            registry.Add(*e);
+            if (found == model.end()) {
+                model.push_back(e);
+            }
+        } else {
+            registry.Remove(*e);
+            if (found != model.end()) {
+                model.erase(found);
+            }
+        }
+        ASSERT_EQ(registry.Contains(*e), std::find(model.begin(), model.end(), e) != model.end())
+            << "step " << step;
+    }
+    EXPECT_EQ(registry.Snapshot(), model);
+    for (Entry* e : entries) {
+        EXPECT_EQ(registry.Contains(*e), std::find(model.begin(), model.end(), e) != model.end());
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Reused rivals, on the game's own rival templates (content/templates): a rival that was overtaken and
-// comes back from its manager is, field by field and over its first frames, the rival a fresh clone is;
+// comes back from its manager (with its own wheels, or kept ones of other rivals, when it draws their
+// templates) is, field by field and over its first frames, the rival a fresh clone is, effects included;
 // and a seeded race summons the same rivals, numbers and wheels whether overtaken rivals are reused or
 // destroyed, with a draw heard between the summon and the wheels' start pass kept in its place.
 #include "RaceTestSupport.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Object.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/math/Random.h"
 #include "engine/math/Vector2Int.h"
 #include "engine/render/MeshRenderer.h"
@@ -140,6 +142,14 @@ const std::vector<Row>& Rows() {
                      out += " level " + std::to_string(wheel->Level) + " " + Pose(*wheel->GetTransform()) +
                             (wheel->IsRotating() ? " spinning" : " landing");
                  }
+                 // The landing and spin effects, under the wheel until it lands and under the slot after.
+                 for (const auto* effect :
+                      slot->GetGameObject()->GetComponentsInChildren<engine::ParticleSystem>()) {
+                     out += " " + effect->GetGameObject()->Name() + " at " +
+                            Text(effect->GetTransform()->Position()) +
+                            (effect->IsPlaying() ? " playing " : " stopped ") +
+                            std::to_string(effect->ParticleCount()) + " particles";
+                 }
                  out += "; ";
              }
              return out;
@@ -224,16 +234,21 @@ struct ReuseCase {
     const char* name;
     const char* overtaken; // the template of the rival that is overtaken and parked
     const char* summoned;  // the template the next summon draws
+    unsigned firstSeed;    // of the draws of the first rival (9: the wheels the next summon draws)
 };
 
 class RivalReuseCaseTest : public RivalReuseTest, public testing::WithParamInterface<ReuseCase> {};
 
 TEST_P(RivalReuseCaseTest, AnOvertakenRivalComesBackAsAFreshCloneWould) {
     EnemyManager* manager = MakeManager({GetParam().overtaken});
-    engine::Random::InitState(5);
+    engine::Random::InitState(GetParam().firstSeed);
     Activate(manager);
     RunFrame();
     Enemy* first = Leader(*manager);
+    std::size_t firstWheels = 0;
+    for (const engine::Transform* slot : Part(*first, "Rack").Children()) {
+        firstWheels += slot->GetGameObject()->GetComponent<WheelPoint>()->CurrentWheel ? 1 : 0;
+    }
     ASSERT_NE(first, nullptr);
     const engine::Ref<Enemy> firstRef(first);
     // It races, falls and floats; then it is overtaken (animation, emoji) and left to its removal.
@@ -250,6 +265,7 @@ TEST_P(RivalReuseCaseTest, AnOvertakenRivalComesBackAsAFreshCloneWould) {
     ASSERT_TRUE(firstRef);
     ASSERT_FALSE(first->GetGameObject()->ActiveInHierarchy());
     ASSERT_EQ(manager->ParkedCount(), 1u);
+    ASSERT_EQ(manager->KeptWheelCount(), firstWheels) << "the parked rival's wheels are kept";
 
     // The manager's next draw is the summoned template (the parked rival was of the overtaken one).
     FieldOf<std::vector<engine::Ref<Enemy>>>(*manager, "_enemys") = {Template(GetParam().summoned)};
@@ -265,9 +281,19 @@ TEST_P(RivalReuseCaseTest, AnOvertakenRivalComesBackAsAFreshCloneWould) {
         return std::make_pair(rival, frames);
     };
     const auto [reused, reusedFrames] = summon();
+    // Every case draws wheels that can take kept ones (of their template or one of the same tree).
+    EXPECT_LT(manager->KeptWheelCount(), firstWheels) << "kept wheels are taken back";
     ASSERT_EQ(reused, first) << "the parked rival is taken back";
     EXPECT_EQ(manager->ParkedCount(), 0u);
+    if (std::string(GetParam().overtaken) == GetParam().summoned && GetParam().firstSeed == 9) {
+        EXPECT_EQ(manager->KeptWheelCount(), 0u) << "the same draws take back every kept wheel";
+    }
     engine::DestroyImmediate(reused->GetGameObject());
+    // The fresh rival clones its wheels: the wheels still kept go.
+    if (engine::Transform* kept = manager->GetTransform()->Find("Kept wheels")) {
+        engine::DestroyImmediate(kept->GetGameObject());
+    }
+    ASSERT_EQ(manager->KeptWheelCount(), 0u);
     const auto [fresh, freshFrames] = summon();
     ASSERT_FALSE(firstRef);
 
@@ -284,10 +310,13 @@ TEST_P(RivalReuseCaseTest, AnOvertakenRivalComesBackAsAFreshCloneWould) {
 INSTANTIATE_TEST_SUITE_P(
     Templates, RivalReuseCaseTest,
     testing::Values(ReuseCase{"SameTemplate", "templates/RivalGreen3.template.json",
-                              "templates/RivalGreen3.template.json"},
+                              "templates/RivalGreen3.template.json", 5},
+                    // The same draws: the rival comes back with its own wheels, reset.
+                    ReuseCase{"SameTemplateAndWheels", "templates/RivalGreen3.template.json",
+                              "templates/RivalGreen3.template.json", 9},
                     // Another colour and wheel tier on the same tree: the rival takes the drawn template's.
                     ReuseCase{"AnotherTemplate", "templates/RivalRed1.template.json",
-                              "templates/RivalPurple5.template.json"}),
+                              "templates/RivalPurple5.template.json", 5}),
     [](const testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RivalReuseTest, ASeededRaceSummonsTheSameRivalsWhetherRivalsAreReusedOrDestroyed) {

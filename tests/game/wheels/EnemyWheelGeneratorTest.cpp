@@ -1,6 +1,6 @@
 // Rival racks: how many wheels are drawn (one to four, the bound drawn afresh before every wheel), which
-// templates they come from, where they go, that they add no upgrades, and a template range that does not
-// fit the templates.
+// templates they come from, where they go, that they add no upgrades, a template range that does not fit
+// the templates, and wheels given back to a pool and taken again.
 #include "WheelsTestSupport.h"
 
 #include "engine/core/Object.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ namespace wheels_test {
 namespace {
 
 using Game::Scripts::EnemyWheelGenerator;
+using Game::Scripts::RivalWheelPool;
 using Game::Scripts::WheelPointSpotter;
 
 class EnemyWheelGeneratorTest : public engine::test::EngineTest {
@@ -164,6 +166,63 @@ TEST_F(EnemyWheelGeneratorTest, ATemplateRangeOutsideTheTemplatesIsReported) {
                                                              ") must pick template indices"))
             << range.x << ", " << range.y;
     }
+}
+
+TEST_F(EnemyWheelGeneratorTest, WheelsGivenBackToThePoolAreTakenAgainAndLandAsNew) {
+    Build(4, {0, 5}, false);
+    engine::GameObject* holder = engine::GameObject::Create("holder");
+    const auto pool = std::make_shared<RivalWheelPool>(holder->GetTransform());
+    generator->SetWheelPool(pool);
+    m.playerSpeed.SetValueWithoutNotify(2.0);
+    engine::Random::InitState(3);
+    Start();
+    Advance(0.3);
+    const int placed = PlacedWheels();
+    std::vector<engine::Ref<Wheel>> wheels;
+    std::vector<engine::Ref<engine::ParticleSystem>> spins;
+    for (int i = 0; i < placed; ++i) {
+        Wheel* wheel = slots[static_cast<std::size_t>(i)]->CurrentWheel.Get();
+        ASSERT_TRUE(wheel->IsRotating());
+        wheels.emplace_back(wheel);
+        spins.push_back(AuthoredField<engine::Ref<engine::ParticleSystem>>(*wheel, "_wheelParticle"));
+        ASSERT_EQ(spins.back()->GetTransform()->Parent(), slots[static_cast<std::size_t>(i)]->GetTransform());
+    }
+
+    generator->ReturnWheels();
+    RunFrame();
+    EXPECT_EQ(PlacedWheels(), 0) << "the slots are free again";
+    EXPECT_EQ(pool->Count(), static_cast<std::size_t>(placed));
+    for (int i = 0; i < placed; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ASSERT_TRUE(wheels[k]);
+        EXPECT_FALSE(wheels[k]->GetGameObject()->ActiveInHierarchy());
+        ASSERT_TRUE(spins[k]) << "a kept wheel keeps its spin effect";
+        EXPECT_EQ(spins[k]->GetTransform()->Parent(), wheels[k]->GetTransform());
+    }
+
+    // The same draws take the same templates: the kept wheels come back instead of clones.
+    engine::Random::InitState(3);
+    generator->Generate();
+    ASSERT_EQ(PlacedWheels(), placed);
+    EXPECT_EQ(pool->Count(), 0u);
+    std::set<const Wheel*> taken;
+    for (int i = 0; i < placed; ++i) {
+        const Wheel* wheel = slots[static_cast<std::size_t>(i)]->CurrentWheel.Get();
+        EXPECT_FALSE(wheel->IsRotating()) << "lands again";
+        taken.insert(wheel);
+    }
+    for (const engine::Ref<Wheel>& wheel : wheels) {
+        EXPECT_EQ(taken.count(wheel.Get()), 1u) << "a kept wheel is placed again";
+    }
+    Advance(0.3);
+    for (std::size_t k = 0; k < wheels.size(); ++k) {
+        EXPECT_TRUE(wheels[k]->IsRotating());
+        EXPECT_TRUE(wheels[k]->GetGameObject()->ActiveInHierarchy());
+        ASSERT_TRUE(spins[k]);
+        EXPECT_EQ(spins[k]->GetTransform()->Parent(), wheels[k]->GetTransform()->Parent())
+            << "the spin effect moves to the slot again";
+    }
+    EXPECT_EQ(log.Count(engine::LogType::Error) + log.Count(engine::LogType::Exception), 0u);
 }
 
 } // namespace
