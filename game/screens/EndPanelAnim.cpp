@@ -7,6 +7,18 @@
 #include "platform/anim/Tweens.h"
 #include "platform/anim/UiTweens.h"
 
+QV_TYPE(Game::Scripts::EndPanelAnim, "Game.Scripts.EndPanelAnim")
+    .Base<engine::Component>()
+    .Abstract()
+    .Field("_withoutA", &Self::_withoutA)
+    .Field("_alphaBG", &Self::_alphaBG)
+    .Field("_button", &Self::_button)
+    .Field("_xOffsetButton", &Self::_xOffsetButton)
+    .Field("_timeToShowButton", &Self::_timeToShowButton)
+    .Field("_timeToScaleButton", &Self::_timeToScaleButton)
+    .Field("_xOffsetRate", &Self::_xOffsetRate)
+    .Field("_timeToShowRate", &Self::_timeToShowRate);
+
 namespace Game::Scripts {
 
 namespace anim = platform::anim;

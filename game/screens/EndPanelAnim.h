@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Image.h"
@@ -22,6 +23,8 @@
 namespace Game::Scripts {
 
 class EndPanelAnim : public engine::Component {
+    QV_REFLECT();
+
 public:
     // The entrance runs.
     bool Playing() const { return _panelSeq.IsActive(); }

@@ -2,19 +2,11 @@
 #include "game/screens/LoseAnim.h"
 
 QV_TYPE(Game::Scripts::LoseAnim, "Game.Scripts.LoseAnim")
-    .Base<engine::Component>()
+    .Base<Game::Scripts::EndPanelAnim>()
     .Module("Game.Scripts")
     .Field("_loseBG", &Self::_loseBG)
     .Field("_timeToShowLoseBG", &Self::_timeToShowLoseBG)
-    .Field("_withoutA", &Self::_withoutA)
-    .Field("_alphaBG", &Self::_alphaBG)
-    .Field("_button", &Self::_button)
-    .Field("_xOffsetButton", &Self::_xOffsetButton)
-    .Field("_timeToShowButton", &Self::_timeToShowButton)
-    .Field("_timeToScaleButton", &Self::_timeToScaleButton)
     .Field("_rate", &Self::_rate)
-    .Field("_xOffsetRate", &Self::_xOffsetRate)
-    .Field("_timeToShowRate", &Self::_timeToShowRate)
     .Field("_timeToScaleRate", &Self::_timeToScaleRate)
     .Field("_rateEndScale", &Self::_rateEndScale);
 

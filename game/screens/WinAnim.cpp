@@ -2,20 +2,12 @@
 #include "game/screens/WinAnim.h"
 
 QV_TYPE(Game::Scripts::WinAnim, "Game.Scripts.WinAnim")
-    .Base<engine::Component>()
+    .Base<Game::Scripts::EndPanelAnim>()
     .Module("Game.Scripts")
     .Field("_winBG", &Self::_winBG)
     .Field("_timeToShowWinBG", &Self::_timeToShowWinBG)
-    .Field("_withoutA", &Self::_withoutA)
-    .Field("_alphaBG", &Self::_alphaBG)
-    .Field("_button", &Self::_button)
-    .Field("_xOffsetButton", &Self::_xOffsetButton)
-    .Field("_timeToShowButton", &Self::_timeToShowButton)
-    .Field("_timeToScaleButton", &Self::_timeToScaleButton)
     .Field("_rateBG", &Self::_rateBG)
     .Field("_money", &Self::_money)
-    .Field("_xOffsetRate", &Self::_xOffsetRate)
-    .Field("_timeToShowRate", &Self::_timeToShowRate)
     .Field("_timeToScaleMoney", &Self::_timeToScaleMoney);
 
 namespace Game::Scripts {
