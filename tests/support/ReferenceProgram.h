@@ -8,6 +8,8 @@
 // Header only, so that the test programs and qv_bench share it without a library of its own.
 #pragma once
 
+#include "ScratchFolder.h" // same folder: the benchmarks include this file from the project root
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -68,28 +70,6 @@ inline const char* MonoMissing() {
     return "Mono is not installed: the mono and mcs commands are needed (Debian: apt-get install mono-mcs, "
            "which brings mono-runtime and libmono-corlib4.5-cil)";
 }
-
-// A fresh folder under the temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder from " + pattern);
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // tests/framework/saving/mono: the save files' types as the reference runtime declares them (Engine.cs,
 // MVVM.cs, Saving.cs), the dumper of the reference programs (Dumper.cs) and the save tests' program

@@ -30,6 +30,7 @@
 #include "game/race/MVVMSummonReward.h"
 #include "game/race/OvertakingRewardData.h"
 #include "game/wheels/WheelData.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -56,27 +57,7 @@ namespace Scenes = quorvel::SceneManagement::Runtime;
 constexpr const char* kGameModel = "data/GameModel.asset.json";
 constexpr const char* kLevelProgress = "data/LevelProgress.asset.json";
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "wheelrace-content-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder from " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using quorvel::Testing::ScratchFolder;
 
 // The asset database over the real content folder, with the log captured so that load-time complaints
 // (a handle rejected for its member's type, a duplicate GUID) fail the test that caused them.

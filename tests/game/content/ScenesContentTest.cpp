@@ -33,6 +33,7 @@
 #include "game/wheels/WheelHolder.h"
 #include "game/wheels/WheelPoint.h"
 #include "game/wheels/WheelPointSpotter.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHost.h"
 
 #include <gtest/gtest.h>
@@ -333,27 +334,7 @@ TEST_F(ScenesContentTest, TheVesselsComeToRestOnTheRoadAndRideIt) {
     EXPECT_GT(rival.x, at.x) << "the first rival starts ahead and runs away from a player who does not tap";
 }
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "wheelrace-scenes-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a scratch folder from " + pattern);
-        }
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using quorvel::Testing::ScratchFolder;
 
 TEST(ScenesContentBoot, TheStartSceneBringsUpTheInterfaceAndTheFirstLevelInItsEnvironment) {
     ScratchFolder data;
