@@ -1,17 +1,9 @@
 # Runs quorvel-save once and checks its exit code and output:
 #   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=regex] [-DEXPECT_ERR=regex]
 #         [-DEXPECT_OUT_FILE=path] -P CheckTool.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckOutput.cmake)
 execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "exit code ${code}\n--- stdout\n${out}--- stderr\n${err}")
-if(NOT code STREQUAL EXPECT_CODE)
-    message(FATAL_ERROR "expected exit code ${EXPECT_CODE}, got ${code}")
-endif()
-if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
-    message(FATAL_ERROR "stdout lacks '${EXPECT_OUT}'")
-endif()
-if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
-    message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}'")
-endif()
+check_output("${code}" "${out}" "${err}")
 if(DEFINED EXPECT_OUT_FILE)
     file(READ ${EXPECT_OUT_FILE} expected)
     if(NOT out STREQUAL expected)

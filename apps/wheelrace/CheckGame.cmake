@@ -9,6 +9,7 @@
 # runs PREPARE_ARGS once so that the save files exist, then fills every saves/save/*.save with garbage.
 # EXPECT_STATE values are JSON as the dump writes it (lists without spaces: [2,0,0]). EXPECT_WHEELS lists
 # the levels of the occupied wheel slots, in ascending order, whatever the slots.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckOutput.cmake)
 if(NOT DEFINED PREPARE)
     set(PREPARE fresh)
 endif()
@@ -45,16 +46,7 @@ if(DEFINED DUMP)
 endif()
 
 run_game("${ARGS}" code out err)
-message(STATUS "exit code ${code}\n--- stdout\n${out}--- stderr\n${err}")
-if(NOT code STREQUAL EXPECT_CODE)
-    message(FATAL_ERROR "expected exit code ${EXPECT_CODE}, got ${code}")
-endif()
-if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
-    message(FATAL_ERROR "stdout lacks '${EXPECT_OUT}'")
-endif()
-if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
-    message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}'")
-endif()
+check_output("${code}" "${out}" "${err}")
 
 # A member of the dump's game section as compact JSON text ("GameModel.Money" -> "33").
 function(state_value json key out)

@@ -1,20 +1,12 @@
 # Runs the game once and checks its exit code and output:
 #   cmake -DEXE=path -DARGS="a;b" -DEXPECT_CODE=n [-DEXPECT_OUT=text] [-DEXPECT_ERR=text] [-DREJECT_ERR=regex]
 #         [-DEXPECT_FILE=path [-DEXPECT_FILE_MATCH=regex]] -P CheckRun.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/CheckOutput.cmake)
 if(DEFINED EXPECT_FILE)
     file(REMOVE ${EXPECT_FILE})
 endif()
 execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "exit code ${code}\n--- stdout\n${out}--- stderr\n${err}")
-if(NOT code STREQUAL EXPECT_CODE)
-    message(FATAL_ERROR "expected exit code ${EXPECT_CODE}, got ${code}")
-endif()
-if(DEFINED EXPECT_OUT AND NOT out MATCHES "${EXPECT_OUT}")
-    message(FATAL_ERROR "stdout lacks '${EXPECT_OUT}'")
-endif()
-if(DEFINED EXPECT_ERR AND NOT err MATCHES "${EXPECT_ERR}")
-    message(FATAL_ERROR "stderr lacks '${EXPECT_ERR}'")
-endif()
+check_output("${code}" "${out}" "${err}")
 if(DEFINED REJECT_ERR AND err MATCHES "${REJECT_ERR}")
     message(FATAL_ERROR "stderr has '${CMAKE_MATCH_0}' (matching '${REJECT_ERR}'), which it must not")
 endif()
